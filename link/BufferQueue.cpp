@@ -18,7 +18,9 @@ int BufferQueue::QueueCount() const {
     return (write - read + QUEUE_SIZE) & kMask;
 }
 
-int BufferQueue::QueueFree() const { return QUEUE_SIZE - QueueCount(); }
+int BufferQueue::QueueFree() const {
+    return QUEUE_SIZE - QueueCount();
+}
 
 void BufferQueue::GetByte(std::uint8_t& out) {
     const std::int32_t read = readIndex_.load(std::memory_order_relaxed);

@@ -14,7 +14,7 @@ namespace tunewise {
 inline constexpr int QUEUE_SIZE = 65536;
 
 class BufferQueue {
-public:
+  public:
     BufferQueue();
     virtual ~BufferQueue() = default;
     BufferQueue(const BufferQueue&) = delete;
@@ -31,7 +31,7 @@ public:
     int QueueFree() const;
     void PutBytes(std::span<const std::uint8_t> bytes);
 
-private:
+  private:
     std::array<std::uint8_t, QUEUE_SIZE> storage_{};
     std::atomic<std::int32_t> writeIndex_{0};
     std::atomic<std::int32_t> readIndex_{0};

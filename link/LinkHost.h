@@ -23,7 +23,7 @@ enum LinkMessage : unsigned {
 using LinkPayload = std::variant<std::monostate, FoundDevice>;
 
 class LinkHost {
-public:
+  public:
     virtual ~LinkHost() = default;
 
     // Thread-safe and never waits for the receiver.

@@ -41,17 +41,24 @@ std::string_view CText(std::string_view text) {
 }
 
 int HexVal(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return 0;
 }
 
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+char HexDigit(unsigned value) {
+    return "0123456789ABCDEF"[value & 0xF];
+}
 
 }  // namespace
 
-ProductDataStruct::ProductDataStruct() { CheckModel(); }
+ProductDataStruct::ProductDataStruct() {
+    CheckModel();
+}
 
 int ProductDataStruct::SetProductInfo(std::span<const std::uint8_t> bytes) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), info_.size()), info_.begin());
@@ -103,14 +110,20 @@ int ProductDataStruct::CheckModel() {
     return -1;
 }
 
-std::uint16_t ProductDataStruct::GetVer() const { return ImageU16(kVer); }
+std::uint16_t ProductDataStruct::GetVer() const {
+    return ImageU16(kVer);
+}
 
 int ProductDataStruct::CheckFirmwareVersion() const {
     return (GetVer() & 0xFFF0) > 0x0100 ? -1 : 0;
 }
 
-std::string ProductDataStruct::GetCompany() const { return FieldText(info_, kCompany, kCompanyLen); }
-std::string ProductDataStruct::GetModelName() const { return FieldText(info_, kModel, kModelLen); }
+std::string ProductDataStruct::GetCompany() const {
+    return FieldText(info_, kCompany, kCompanyLen);
+}
+std::string ProductDataStruct::GetModelName() const {
+    return FieldText(info_, kModel, kModelLen);
+}
 std::string ProductDataStruct::GetSerialNo() const {
     return FieldText(info_, kSerialNo, kSerialNoLen);
 }
@@ -121,14 +134,24 @@ Mac ProductDataStruct::GetMac() const {
     return mac;
 }
 
-int ProductDataStruct::GetDhcp() const { return ImageU8(kDhcp) != 0 ? 1 : 0; }
-void ProductDataStruct::SetDhcp(std::uint8_t value) { SetImageU8(kDhcp, value == 1 ? 1 : 0); }
-int ProductDataStruct::GetUnicast() const { return ImageU8(kUnicast) != 0 ? 1 : 0; }
+int ProductDataStruct::GetDhcp() const {
+    return ImageU8(kDhcp) != 0 ? 1 : 0;
+}
+void ProductDataStruct::SetDhcp(std::uint8_t value) {
+    SetImageU8(kDhcp, value == 1 ? 1 : 0);
+}
+int ProductDataStruct::GetUnicast() const {
+    return ImageU8(kUnicast) != 0 ? 1 : 0;
+}
 void ProductDataStruct::SetUnicast(std::uint8_t value) {
     SetImageU8(kUnicast, value == 1 ? 1 : 0);
 }
-int ProductDataStruct::GetTelnet() const { return ImageU8(kTelnet) != 0 ? 1 : 0; }
-void ProductDataStruct::SetTelnet(std::uint8_t value) { SetImageU8(kTelnet, value == 1 ? 1 : 0); }
+int ProductDataStruct::GetTelnet() const {
+    return ImageU8(kTelnet) != 0 ? 1 : 0;
+}
+void ProductDataStruct::SetTelnet(std::uint8_t value) {
+    SetImageU8(kTelnet, value == 1 ? 1 : 0);
+}
 
 namespace {
 Ipv4 ToDotted(std::uint32_t value) {
@@ -141,21 +164,41 @@ std::uint32_t FromDotted(const Ipv4& a) {
 }
 }  // namespace
 
-Ipv4 ProductDataStruct::GetIp() const { return ToDotted(ImageU32(kIp)); }
-void ProductDataStruct::SetIp(const Ipv4& a) { SetImageU32(kIp, FromDotted(a)); }
-Ipv4 ProductDataStruct::GetSubmask() const { return ToDotted(ImageU32(kSubmask)); }
-void ProductDataStruct::SetSubmask(const Ipv4& a) { SetImageU32(kSubmask, FromDotted(a)); }
-Ipv4 ProductDataStruct::GetGateway() const { return ToDotted(ImageU32(kGateway)); }
-void ProductDataStruct::SetGateway(const Ipv4& a) { SetImageU32(kGateway, FromDotted(a)); }
-Ipv4 ProductDataStruct::GetUnicastIp() const { return ToDotted(ImageU32(kUnicastIp)); }
-void ProductDataStruct::SetUnicastIp(const Ipv4& a) { SetImageU32(kUnicastIp, FromDotted(a)); }
+Ipv4 ProductDataStruct::GetIp() const {
+    return ToDotted(ImageU32(kIp));
+}
+void ProductDataStruct::SetIp(const Ipv4& a) {
+    SetImageU32(kIp, FromDotted(a));
+}
+Ipv4 ProductDataStruct::GetSubmask() const {
+    return ToDotted(ImageU32(kSubmask));
+}
+void ProductDataStruct::SetSubmask(const Ipv4& a) {
+    SetImageU32(kSubmask, FromDotted(a));
+}
+Ipv4 ProductDataStruct::GetGateway() const {
+    return ToDotted(ImageU32(kGateway));
+}
+void ProductDataStruct::SetGateway(const Ipv4& a) {
+    SetImageU32(kGateway, FromDotted(a));
+}
+Ipv4 ProductDataStruct::GetUnicastIp() const {
+    return ToDotted(ImageU32(kUnicastIp));
+}
+void ProductDataStruct::SetUnicastIp(const Ipv4& a) {
+    SetImageU32(kUnicastIp, FromDotted(a));
+}
 
-std::uint16_t ProductDataStruct::GetUnicastPort() const { return ImageU16(kUnicastPort); }
+std::uint16_t ProductDataStruct::GetUnicastPort() const {
+    return ImageU16(kUnicastPort);
+}
 void ProductDataStruct::SetUnicastPort(std::uint16_t port) {
     SetImageU16(kUnicastPort, std::min<std::uint16_t>(port, 65000));
 }
 
-std::uint16_t ProductDataStruct::GetUnicycle() const { return ImageU16(kUnicycle); }
+std::uint16_t ProductDataStruct::GetUnicycle() const {
+    return ImageU16(kUnicycle);
+}
 void ProductDataStruct::SetUnicycle(std::uint16_t seconds) {
     SetImageU16(kUnicycle, std::clamp<std::uint16_t>(seconds, 1, 3600));
 }
@@ -165,7 +208,8 @@ std::string ProductDataStruct::GetTelnetPw() const {
 }
 int ProductDataStruct::SetTelnetPw(std::string_view text) {
     text = CText(text);
-    if (text.size() > kTelnetPwLen - 1) return -1;
+    if (text.size() > kTelnetPwLen - 1)
+        return -1;
     PutFieldText(image_, kTelnetPw, text);
     return 0;
 }
@@ -175,7 +219,8 @@ std::string ProductDataStruct::GetDescription() const {
 }
 int ProductDataStruct::SetDescription(std::string_view text) {
     text = CText(text);
-    if (text.size() > kDescriptionLen - 1) return -1;
+    if (text.size() > kDescriptionLen - 1)
+        return -1;
     PutFieldText(image_, kDescription, text);
     return 0;
 }
@@ -184,7 +229,8 @@ std::uint32_t ProductDataStruct::GetBps(std::uint8_t n) const {
     return n < SERIAL_DEVICE_COUNT ? ImageU32(SerialOffset(n, kSerialBps)) : 0;
 }
 void ProductDataStruct::SetBps(std::uint8_t n, std::uint32_t bps) {
-    if (n < SERIAL_DEVICE_COUNT) SetImageU32(SerialOffset(n, kSerialBps), bps);
+    if (n < SERIAL_DEVICE_COUNT)
+        SetImageU32(SerialOffset(n, kSerialBps), bps);
 }
 
 std::uint8_t ProductDataStruct::GetBpsIndex(std::uint8_t n) const {
@@ -193,26 +239,30 @@ std::uint8_t ProductDataStruct::GetBpsIndex(std::uint8_t n) const {
     return it == BaudRateTable.end() ? 0 : static_cast<std::uint8_t>(it - BaudRateTable.begin());
 }
 void ProductDataStruct::SetBpsIndex(std::uint8_t n, std::uint8_t index) {
-    if (index < BaudRateTable.size()) SetBps(n, BaudRateTable[index]);
+    if (index < BaudRateTable.size())
+        SetBps(n, BaudRateTable[index]);
 }
 
 std::uint8_t ProductDataStruct::GetData(std::uint8_t n) const {
     return n < SERIAL_DEVICE_COUNT ? ImageU8(SerialOffset(n, kSerialData)) : 0;
 }
 void ProductDataStruct::SetData(std::uint8_t n, std::uint8_t bits) {
-    if (n < SERIAL_DEVICE_COUNT) SetImageU8(SerialOffset(n, kSerialData), bits);
+    if (n < SERIAL_DEVICE_COUNT)
+        SetImageU8(SerialOffset(n, kSerialData), bits);
 }
 std::uint8_t ProductDataStruct::GetParity(std::uint8_t n) const {
     return n < SERIAL_DEVICE_COUNT ? ImageU8(SerialOffset(n, kSerialParity)) : 0;
 }
 void ProductDataStruct::SetParity(std::uint8_t n, std::uint8_t parity) {
-    if (n < SERIAL_DEVICE_COUNT) SetImageU8(SerialOffset(n, kSerialParity), parity);
+    if (n < SERIAL_DEVICE_COUNT)
+        SetImageU8(SerialOffset(n, kSerialParity), parity);
 }
 std::uint16_t ProductDataStruct::GetSerialDlyT(std::uint8_t n) const {
     return n < SERIAL_DEVICE_COUNT ? ImageU16(SerialOffset(n, kSerialDlyT)) : 0;
 }
 void ProductDataStruct::SetSerialDlyT(std::uint8_t n, std::uint16_t ms) {
-    if (n < SERIAL_DEVICE_COUNT) SetImageU16(SerialOffset(n, kSerialDlyT), ms);
+    if (n < SERIAL_DEVICE_COUNT)
+        SetImageU16(SerialOffset(n, kSerialDlyT), ms);
 }
 
 std::uint16_t ProductDataStruct::GetEthPort(std::uint8_t n) const {
@@ -235,19 +285,22 @@ std::uint8_t ProductDataStruct::GetSockType(std::uint8_t n) const {
     return n < GATE_COUNT ? ImageU8(GateOffset(n, kGateSockType)) : 0;
 }
 void ProductDataStruct::SetSockType(std::uint8_t n, std::uint8_t type) {
-    if (n < GATE_COUNT) SetImageU8(GateOffset(n, kGateSockType), type);
+    if (n < GATE_COUNT)
+        SetImageU8(GateOffset(n, kGateSockType), type);
 }
 std::uint8_t ProductDataStruct::GetMultiConn(std::uint8_t n) const {
     return n < GATE_COUNT ? ImageU8(GateOffset(n, kGateMultiConn)) : 0;
 }
 void ProductDataStruct::SetMultiConn(std::uint8_t n, std::uint8_t value) {
-    if (n < GATE_COUNT) SetImageU8(GateOffset(n, kGateMultiConn), value);
+    if (n < GATE_COUNT)
+        SetImageU8(GateOffset(n, kGateMultiConn), value);
 }
 std::uint8_t ProductDataStruct::GetFetMode(std::uint8_t n) const {
     return n < GATE_COUNT ? ImageU8(GateOffset(n, kGateFetMode)) : 0;
 }
 void ProductDataStruct::SetFetMode(std::uint8_t n, std::uint8_t mode) {
-    if (n < GATE_COUNT) SetImageU8(GateOffset(n, kGateFetMode), mode);
+    if (n < GATE_COUNT)
+        SetImageU8(GateOffset(n, kGateFetMode), mode);
 }
 std::uint16_t ProductDataStruct::GetFetDataSize(std::uint8_t n) const {
     return n < GATE_COUNT ? ImageU16(GateOffset(n, kGateFetDataSize)) : 0;
@@ -280,7 +333,8 @@ EndDataTexts ProductDataStruct::GetFetEndData(std::uint8_t n) const {
 }
 
 void ProductDataStruct::SetFetEndData(std::uint8_t n, const EndDataTexts& texts) {
-    if (n >= GATE_COUNT) return;
+    if (n >= GATE_COUNT)
+        return;
     for (std::size_t slot = 0; slot < 4; ++slot) {
         SetImageU16(GateOffset(n, kGateFetEndData) + 2 * slot, EndDataTextToWord(texts[slot]));
     }
@@ -306,7 +360,8 @@ std::uint16_t ProductDataStruct::EndDataTextToWord(std::string_view text) {
     text = CText(text);
     const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     const char first = at(0);
-    if (first == '*') return 0;
+    if (first == '*')
+        return 0;
     if (first >= '!' && first <= ')') {
         const unsigned flag = first == '!' ? 0x8100 : 0x8000;
         return static_cast<std::uint16_t>(flag | (HexVal(at(1)) * 16 + HexVal(at(2))));
@@ -318,27 +373,33 @@ std::uint8_t ProductDataStruct::ImageU8(std::size_t offset) const {
     return offset < image_.size() ? image_[offset] : 0;
 }
 std::uint16_t ProductDataStruct::ImageU16(std::size_t offset) const {
-    if (offset + 2 > image_.size()) return 0;
+    if (offset + 2 > image_.size())
+        return 0;
     return static_cast<std::uint16_t>(image_[offset] | image_[offset + 1] << 8);
 }
 std::uint32_t ProductDataStruct::ImageU32(std::size_t offset) const {
-    if (offset + 4 > image_.size()) return 0;
+    if (offset + 4 > image_.size())
+        return 0;
     return static_cast<std::uint32_t>(image_[offset]) |
            static_cast<std::uint32_t>(image_[offset + 1]) << 8 |
            static_cast<std::uint32_t>(image_[offset + 2]) << 16 |
            static_cast<std::uint32_t>(image_[offset + 3]) << 24;
 }
 void ProductDataStruct::SetImageU8(std::size_t offset, std::uint8_t value) {
-    if (offset < image_.size()) image_[offset] = value;
+    if (offset < image_.size())
+        image_[offset] = value;
 }
 void ProductDataStruct::SetImageU16(std::size_t offset, std::uint16_t value) {
-    if (offset + 2 > image_.size()) return;
+    if (offset + 2 > image_.size())
+        return;
     image_[offset] = static_cast<std::uint8_t>(value);
     image_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 void ProductDataStruct::SetImageU32(std::size_t offset, std::uint32_t value) {
-    if (offset + 4 > image_.size()) return;
-    for (std::size_t i = 0; i < 4; ++i) image_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if (offset + 4 > image_.size())
+        return;
+    for (std::size_t i = 0; i < 4; ++i)
+        image_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace tunewise

@@ -73,7 +73,7 @@ inline constexpr std::size_t kSerialDlyT = 8;
 }  // namespace layout
 
 class ProductDataStruct {
-public:
+  public:
     ProductDataStruct();
     virtual ~ProductDataStruct() = default;
     ProductDataStruct(const ProductDataStruct&) = default;
@@ -172,7 +172,7 @@ public:
 
     bool operator==(const ProductDataStruct&) const = default;
 
-private:
+  private:
     std::uint8_t supported_ = 0;
     ProductInfoBlock info_{};
     ConfigImage image_{};

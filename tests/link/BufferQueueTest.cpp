@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::uint8_t> Take(BufferQueue& queue, int n) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(n));
-    for (auto& byte : out) queue.GetByte(byte);
+    for (auto& byte : out)
+        queue.GetByte(byte);
     return out;
 }
 
@@ -44,7 +45,8 @@ TEST(BufferQueue, WrapsAroundInOrder) {
     queue->PutBytes(filler);
     Take(*queue, 65000);
     std::vector<std::uint8_t> block(1000);
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 3);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i * 3);
     queue->PutBytes(block);
     EXPECT_EQ(queue->QueueCount(), 1000);
     EXPECT_EQ(Take(*queue, 1000), block);
@@ -70,7 +72,8 @@ TEST(BufferQueue, ProducerAndConsumerWithoutLock) {
         while (next < kTotal) {
             const std::uint32_t n = std::min<std::uint32_t>(block.size(), kTotal - next);
             if (queue->QueueFree() > static_cast<int>(n)) {
-                for (std::uint32_t i = 0; i < n; ++i) block[i] = static_cast<std::uint8_t>(next + i);
+                for (std::uint32_t i = 0; i < n; ++i)
+                    block[i] = static_cast<std::uint8_t>(next + i);
                 queue->PutBytes(std::span(block.data(), n));
                 next += n;
             } else {
@@ -88,7 +91,8 @@ TEST(BufferQueue, ProducerAndConsumerWithoutLock) {
             inOrder = inOrder && byte == static_cast<std::uint8_t>(expected);
             ++expected;
         }
-        if (n == 0) std::this_thread::yield();
+        if (n == 0)
+            std::this_thread::yield();
     }
     producer.join();
     EXPECT_TRUE(inOrder);

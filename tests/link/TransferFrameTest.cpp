@@ -9,9 +9,9 @@ namespace {
 
 TEST(TransferFrame, CrcCheckValue) {
     constexpr std::string_view check = "123456789";
-    EXPECT_EQ(Crc16Modbus(std::span(reinterpret_cast<const std::uint8_t*>(check.data()),
-                                    check.size())),
-              0x4B37);
+    EXPECT_EQ(
+        Crc16Modbus(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+        0x4B37);
 }
 
 TEST(TransferFrame, BuildPadsAndLaysOutLittleEndian) {

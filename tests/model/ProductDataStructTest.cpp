@@ -42,7 +42,8 @@ TEST(ProductDataStruct, NewRecordHoldsUnknownModelDefaults) {
     EXPECT_EQ(record.ImageU8(616 + 6), 1);  // stop bits of serial device 0
     EXPECT_EQ(record.GetSerialDlyT(0), 5);
     EXPECT_EQ(record.GetMac(), (Mac{0x12, 0x34, 0x56, 0x78, 0x90, 0xAB}));
-    for (std::uint8_t gate = 0; gate < 4; ++gate) EXPECT_EQ(record.GetEthPort(gate), 1000 + gate);
+    for (std::uint8_t gate = 0; gate < 4; ++gate)
+        EXPECT_EQ(record.GetEthPort(gate), 1000 + gate);
 }
 
 TEST(ProductDataStruct, UnknownModelDefaultsLeaveOtherFieldsAlone) {
@@ -68,7 +69,8 @@ TEST(ProductDataStruct, UnknownModelDefaultsLeaveOtherFieldsAlone) {
     for (std::size_t gate = 0; gate < 4; ++gate) {
         for (std::size_t field = 0; field < 100; ++field) {
             const std::size_t offset = 216 + 100 * gate + field;
-            if (field == 8 || field == 9) continue;  // ethport
+            if (field == 8 || field == 9)
+                continue;  // ethport
             ASSERT_EQ(after[offset], image[offset]) << "offset " << offset;
         }
     }
@@ -79,9 +81,9 @@ TEST(ProductDataStruct, CatalogueMatchIsExact) {
         const char* model;
         int result;
     };
-    for (const Case& c : {Case{"QVL-VKT-A2704", 0}, Case{"QVL-VKT-A2304", 0}, Case{"QVL-TD-318", 0},
-                          Case{"QVL-TD-318 ", -1}, Case{"QVL-VKT-A270", -1},
-                          Case{"qvl-td-318", -1}}) {
+    for (const Case& c :
+         {Case{"QVL-VKT-A2704", 0}, Case{"QVL-VKT-A2304", 0}, Case{"QVL-TD-318", 0},
+          Case{"QVL-TD-318 ", -1}, Case{"QVL-VKT-A270", -1}, Case{"qvl-td-318", -1}}) {
         ProductDataStruct record = SupportedRecord(c.model);
         const ConfigImage before = record.GetConfigImage();
         EXPECT_EQ(record.CheckModel(), c.result) << c.model;
@@ -99,8 +101,8 @@ TEST(ProductDataStruct, FirmwareVersionGate) {
         std::uint16_t ver;
         int result;
     };
-    for (const Case& c : {Case{0x0099, 0}, Case{0x0100, 0}, Case{0x010F, 0}, Case{0x0110, -1},
-                          Case{0x0200, -1}}) {
+    for (const Case& c :
+         {Case{0x0099, 0}, Case{0x0100, 0}, Case{0x010F, 0}, Case{0x0110, -1}, Case{0x0200, -1}}) {
         ProductDataStruct record;
         record.SetImageU16(2, c.ver);
         EXPECT_EQ(record.GetVer(), c.ver);
@@ -227,7 +229,8 @@ TEST(ProductDataStruct, TextLimits) {
 TEST(ProductDataStruct, ImageRoundTripKeepsUnnamedBytes) {
     ProductDataStruct record;
     std::array<std::uint8_t, 896> frames{};  // seven frames as they arrive
-    for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<std::uint8_t>(i * 7);
     record.SetConfigImage(frames);
     record.SetEthPort(0, 5001);
     record.SetDescription("line 4");
@@ -246,7 +249,8 @@ TEST(ProductDataStruct, ClearProductInfoLeavesImageAndFlag) {
     record.ClearProductInfo();
     EXPECT_EQ(record.IsSupportedModel(), 1);
     EXPECT_EQ(record.GetConfigImage(), image);
-    for (std::uint8_t byte : record.GetProductInfo()) ASSERT_EQ(byte, 0xFF);
+    for (std::uint8_t byte : record.GetProductInfo())
+        ASSERT_EQ(byte, 0xFF);
     EXPECT_EQ(record.GetCompany().size(), 16u) << "no terminator: reading stops at the field";
 }
 

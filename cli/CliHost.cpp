@@ -1,0 +1,57 @@
+#include "cli/CliHost.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace tunewise::cli {
+
+void CliHost::Post(LinkMessage, LinkPayload) {}
+
+void CliHost::ShowMessage(const std::string& text) {
+    std::cerr << text << '\n';
+}
+
+std::optional<std::string> CliHost::AskPassword() {
+    if (!passwordFile_.empty()) {
+        std::ifstream in(passwordFile_);
+        std::string line;
+        if (!in || !std::getline(in, line)) {
+            std::cerr << "cannot read the password file " << passwordFile_ << '\n';
+            return std::nullopt;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return line;
+    }
+    if (const char* env = std::getenv("TUNEWISE_PASSWORD"))
+        return std::string(env);
+    if (!isatty(STDIN_FILENO)) {
+        std::cerr << "no password: give --password-file or set TUNEWISE_PASSWORD\n";
+        return std::nullopt;
+    }
+    std::cerr << "Password: " << std::flush;
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::string line;
+    const bool ok = static_cast<bool>(std::getline(std::cin, line));
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::cerr << '\n';
+    if (!ok)
+        return std::nullopt;
+    return line;
+}
+
+void CliHost::Pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace tunewise::cli

@@ -1,0 +1,102 @@
+// The link manager: holds every piece of link state and offers the link operations.
+// The operations block their caller until the exchange has finished and report through the
+// LinkHost they were given. The implementation is split by link:
+//   CommTools.cpp            set-up, port list
+//   CommTools_Serial.cpp     serial configuration protocol
+//   CommTools_Discovery.cpp  Ethernet discovery
+//   CommTools_Tcp.cpp        Ethernet configuration session
+//   CommTools_Firmware.cpp   firmware download
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/BufferQueue.h"
+#include "link/COMPort.h"
+#include "link/LinkHost.h"
+#include "link/TransferFrame.h"
+#include "model/ProductDataStruct.h"
+#include "model/ToolSettings.h"
+
+namespace tunewise {
+
+// Run-time options of the links; the defaults are the tool's settings.
+struct LinkOptions {
+    std::string discoveryAddress;  // empty: the limited broadcast plus every interface's own
+    std::uint16_t discoveryPort = settings::kDiscoveryPort;
+    std::uint16_t tcpPort = settings::kSessionTcpPort;
+    std::vector<std::string> extraSerialPorts;  // paths given by option, listed as they are
+};
+
+class CommTools {
+  public:
+    explicit CommTools(ProductDataStruct& record, LinkOptions options = {});
+    virtual ~CommTools();
+    CommTools(const CommTools&) = delete;
+    CommTools& operator=(const CommTools&) = delete;
+
+    const LinkOptions& Options() const { return options_; }
+    ProductDataStruct& Record() { return record_; }
+
+    // Set-up.
+    int InitSerial(LinkHost& owner);
+    int FillPortList(std::vector<std::string>& list);
+    int SetSerialBaud(std::uint32_t speed);
+
+    // Serial configuration protocol.
+    int SerialConnect(const std::string& portName, std::uint32_t speed);
+    int SerialHandshake();
+    int SerialLoadProductInfo();
+    int SerialLoadConfig();
+    int SerialSaveConfig();
+    int SerialDisconnect();
+    void ResetTransfer();
+    bool SerialIsOpen() const { return port.IsOpen(); }
+
+    // Ethernet discovery.
+    int StartDiscovery(LinkHost& owner);
+    int SendProbe();
+    int StopDiscovery();
+
+    // Ethernet configuration session.
+    int InitSocket();
+    int EthernetConnect(const std::string& address);
+    int EthernetLoadProductInfo();
+    int EthernetLoadConfig();
+    int EthernetLoad();
+    int EthernetSaveConfig();
+    int EthernetDisconnect();
+
+    // Firmware download (runs on a worker thread of its caller).
+    int DownloadFirmware(int imageIndex);
+
+    // Shared with the firmware dialog's timer: set whenever received bytes are taken.
+    std::atomic<std::uint8_t> rxActivity{0};
+    // Sequence counter of the current transfer; the window resets it after a serial Load.
+    std::uint32_t frameSeq = 0;
+
+  private:
+    ProductDataStruct& record_;
+    LinkOptions options_;
+    LinkHost* serialOwner = nullptr;
+    LinkHost* discoveryOwner = nullptr;
+
+    // Serial transfer state.
+    std::uint16_t imageLen = 0;
+    std::array<std::uint8_t, 4096> imageBuf{};
+    int frameFill = 0;
+    TransferFrame frame;
+    BufferQueue queue;
+    COMPort port;
+
+    // Discovery state.
+
+    // TCP session state.
+
+    // Firmware download state.
+};
+
+}  // namespace tunewise
