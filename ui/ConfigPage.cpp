@@ -1,0 +1,43 @@
+#include "ui/ConfigPage.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace tunewise::ui {
+
+ConfigPage::ConfigPage(ProductDataStruct& record, QWidget* parent)
+    : QWidget(parent), record_(record) {}
+
+void ConfigPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
+void ConfigPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Refresh();
+}
+
+void ConfigPage::BindNumericEdit(QLineEdit* edit, int maxChars, std::uint32_t minimum,
+                                 std::uint32_t maximum, std::function<void(std::uint32_t)> store,
+                                 bool guarded) {
+    edit->setMaxLength(maxChars);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edit, minimum, maximum, store = std::move(store), guarded](const QString& text) {
+                if (guarded && Guarded())
+                    return;
+                std::uint64_t number = text.isEmpty() ? 0 : text.toULongLong();
+                if (number == 0 && minimum > 0) {
+                    number = minimum;
+                    edit->setText(QString::number(minimum));  // runs this handler again
+                } else if (number > maximum) {
+                    number = maximum;
+                    edit->setText(QString::number(maximum));
+                }
+                store(static_cast<std::uint32_t>(number));
+            });
+}
+
+}  // namespace tunewise::ui

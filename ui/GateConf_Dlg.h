@@ -1,0 +1,15 @@
+// Placeholder page until the real one lands.
+#pragma once
+
+#include "ui/ConfigPage.h"
+
+namespace tunewise::ui {
+
+class GateConf_Dlg : public ConfigPage {
+    Q_OBJECT
+  public:
+    GateConf_Dlg(ProductDataStruct& record, QWidget* parent = nullptr);
+    void Refresh() override {}
+};
+
+}  // namespace tunewise::ui
