@@ -1,0 +1,105 @@
+#include "ui/LoginDlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/DialogUnits.h"
+#include "ui/Prompts.h"
+
+namespace tunewise::ui {
+
+LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), prompts_(prompts) {
+    setObjectName(QStringLiteral("loginDialog"));
+    setFont(DialogFont(10));
+    const DialogUnits du(font());
+
+    // Created in tab order: the password first, so it has the focus when the dialog opens.
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->setMaxLength(8);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    accountEdit_ = new QLineEdit(this);
+    accountEdit_->setObjectName(QStringLiteral("accountEdit"));
+    accountEdit_->setEnabled(false);
+    accountEdit_->setFocusPolicy(Qt::NoFocus);
+    auto* account = new QLabel(QStringLiteral("Account"), this);
+    auto* passwordLabel = new QLabel(QStringLiteral("PassWord"), this);
+    auto* title = new QLabel(QStringLiteral("Login"), this);
+
+    du.Place(passwordEdit_, 51, 33, 53, 15);
+    du.Place(okButton_, 108, 15, 39, 15);
+    du.Place(cancelButton_, 108, 33, 39, 15);
+    du.Place(accountEdit_, 51, 15, 53, 15);
+    du.Place(account, 15, 18, 33, 10);
+    du.Place(passwordLabel, 15, 36, 35, 10);
+    du.Place(title, 3, 3, 24, 10);
+    QRect all = du.Rect(0, 0, 152, 55);
+    for (QWidget* child : findChildren<QWidget*>())
+        all = all.united(child->geometry().adjusted(0, 0, du.X(3), du.Y(3)));
+    setFixedSize(all.size());
+
+    connect(okButton_, &QPushButton::clicked, this, &LoginDlg::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &LoginDlg::reject);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    accountEdit_->setText(QStringLiteral("admin"));
+    passwordEdit_->setFocus();
+}
+
+LoginDlg::~LoginDlg() = default;
+
+void LoginDlg::accept() {
+    if (passwordEdit_->text().isEmpty()) {
+        prompts_.ShowMessage(this, QStringLiteral("please enter the password for product."));
+        return;
+    }
+    QDialog::accept();
+}
+
+void LoginDlg::done(int result) {
+    password = passwordEdit_->text();
+    QDialog::done(result);
+}
+
+bool LoginDlg::FilterKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LoginDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && FilterKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void LoginDlg::keyPressEvent(QKeyEvent* event) {
+    if (!FilterKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+void LoginDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace tunewise::ui
