@@ -21,12 +21,8 @@ QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, 
     return radio;
 }
 
-void MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at,
-               bool wrap = false) {
-    auto* label = new QLabel(text, page);
-    label->setWordWrap(wrap);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    du.Place(label, at.x(), at.y(), at.width(), at.height());
+void MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at) {
+    AddLabel(page, du, text, at.x(), at.y(), at.width(), at.height());
 }
 
 void Pair(QWidget* page, QRadioButton* first, QRadioButton* second) {

@@ -50,8 +50,7 @@ void GateConf_Dlg::BuildControls() {
     auto* box = new QGroupBox(QStringLiteral("Ethernet to Serial Gate Config"), this);
     du.Place(box, 0, 0, 255, 171);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
-        auto* l = new QLabel(text, this);
-        du.Place(l, x, y, w, h);
+        AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
         auto* r = new QRadioButton(text, this);

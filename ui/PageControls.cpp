@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace tunewise::ui {
@@ -32,6 +34,14 @@ QSize DialogUnits::Size(int width, int height) const {
 
 void DialogUnits::Place(QWidget* control, int x, int y, int width, int height) const {
     control->setGeometry(Rect(x, y, width, height));
+}
+
+QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int x, int y, int width,
+                 int height) {
+    auto* label = new QLabel(text, page);
+    du.Place(label, x, y, width, height);
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    return label;
 }
 
 void CheckOnly(QButtonGroup* group, int id) {

@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -24,6 +25,10 @@ class DialogUnits {
     double xUnit_ = 1.5;
     double yUnit_ = 1.625;
 };
+
+// A label placed in dialog units; it grows to the right when its text needs more room.
+QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int x, int y, int width,
+                 int height);
 
 // Checks the button of `group` whose id is `id` and unchecks the others; an id that no
 // button has leaves all of them unchecked.

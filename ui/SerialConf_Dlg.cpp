@@ -36,8 +36,7 @@ void SerialConf_Dlg::BuildControls() {
     auto* box = new QGroupBox(QStringLiteral("Serial Config"), this);
     du.Place(box, 5, 0, 196, 141);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
-        auto* l = new QLabel(text, this);
-        du.Place(l, x, y, w, h);
+        AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
         auto* r = new QRadioButton(text, this);
