@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "model/ProductDataStruct.h"
@@ -59,9 +60,12 @@ inline void ClearByKeys(QLineEdit* edit) {
 // Picks a list entry with the arrow keys, as the operator would.
 inline void Choose(QComboBox* list, int index) {
     list->setFocus();
-    while (list->currentIndex() < index)
+    const int from = std::max(list->currentIndex(), 0);
+    if (list->currentIndex() < 0)
+        QTest::keyClick(list, Qt::Key_Down);  // from no selection to the first entry
+    for (int i = from; i < index; ++i)
         QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > index)
+    for (int i = from; i > index; --i)
         QTest::keyClick(list, Qt::Key_Up);
 }
 
