@@ -8,8 +8,7 @@ namespace tunewise::ui {
 
 namespace {
 
-const QString kConfigFilter =
-    QStringLiteral("Config XML Files (*.xml);;All Files(*.*) (*)");
+const QString kConfigFilter = QStringLiteral("Config XML Files (*.xml);;All Files(*.*) (*)");
 
 void SetUp(QFileDialog& dialog, QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
     dialog.setAcceptMode(mode);

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/DialogUnits.h"
 #include "ui/Prompts.h"
+#include "ui/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -15,7 +15,7 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), prompts_(prompts) {
     setObjectName(QStringLiteral("loginDialog"));
     setFont(DialogFont(10));
-    const DialogUnits du(font());
+    const DialogUnits du(this);
 
     // Created in tab order: the password first, so it has the focus when the dialog opens.
     passwordEdit_ = new QLineEdit(this);
@@ -35,17 +35,14 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     auto* passwordLabel = new QLabel(QStringLiteral("PassWord"), this);
     auto* title = new QLabel(QStringLiteral("Login"), this);
 
-    du.Place(passwordEdit_, 51, 33, 53, 15);
-    du.Place(okButton_, 108, 15, 39, 15);
-    du.Place(cancelButton_, 108, 33, 39, 15);
-    du.Place(accountEdit_, 51, 15, 53, 15);
-    du.Place(account, 15, 18, 33, 10);
-    du.Place(passwordLabel, 15, 36, 35, 10);
-    du.Place(title, 3, 3, 24, 10);
-    QRect all = du.Rect(0, 0, 152, 55);
-    for (QWidget* child : findChildren<QWidget*>())
-        all = all.united(child->geometry().adjusted(0, 0, du.X(3), du.Y(3)));
-    setFixedSize(all.size());
+    PlaceFitting(du, passwordEdit_, 51, 33, 53, 15);
+    PlaceFitting(du, okButton_, 108, 15, 39, 15);
+    PlaceFitting(du, cancelButton_, 108, 33, 39, 15);
+    PlaceFitting(du, accountEdit_, 51, 15, 53, 15);
+    PlaceFitting(du, account, 15, 18, 33, 10);
+    PlaceFitting(du, passwordLabel, 15, 36, 35, 10);
+    PlaceFitting(du, title, 3, 3, 24, 10);
+    setFixedSize(FittingSize(this, du.Size(152, 55), X(du, 3)));
 
     connect(okButton_, &QPushButton::clicked, this, &LoginDlg::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &LoginDlg::reject);
@@ -73,15 +70,15 @@ void LoginDlg::done(int result) {
 
 bool LoginDlg::FilterKey(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return true;
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-        return true;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return true;
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -35,9 +35,10 @@ class WindowLinkHost;
 class MultiKDR_userconfigDlg : public QDialog {
     Q_OBJECT
   public:
-    MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts,
-                           std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage),
-                           QWidget* parent = nullptr);
+    MultiKDR_userconfigDlg(
+        CommTools& comm, Prompts& prompts,
+        std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage),
+        QWidget* parent = nullptr);
     ~MultiKDR_userconfigDlg() override;
 
     // The host the link operations report to.
@@ -84,8 +85,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void Connect();
     void Disconnect();
     bool SerialMode() const;
-    void ClearDeviceList();        // rows and columns
-    void SetDeviceListColumns();   // "Ethernet IP", "Model", "Description"
+    void ClearDeviceList();       // rows and columns
+    void SetDeviceListColumns();  // "Ethernet IP", "Model", "Description"
     void SetProgress(int position, int maximum);
     void StepProgress();
     void FillProgress();

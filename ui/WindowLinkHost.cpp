@@ -39,9 +39,8 @@ void WindowLinkHost::Post(LinkMessage message, LinkPayload payload) {
 }
 
 void WindowLinkHost::ShowMessage(const std::string& text) {
-    RunOnUiThread(window_, [this, &text] {
-        prompts_.ShowMessage(window_, QString::fromStdString(text));
-    });
+    RunOnUiThread(window_,
+                  [this, &text] { prompts_.ShowMessage(window_, QString::fromStdString(text)); });
 }
 
 std::optional<std::string> WindowLinkHost::AskPassword() {

@@ -4,7 +4,6 @@
 // flowing, while the operator's input waits until the operation has returned.
 #pragma once
 
-
 #include <QWidget>
 #include <functional>
 
