@@ -275,7 +275,7 @@ void COMPort::ReaderThread() {
         if (fds[0].revents != 0)
             break;  // woken for stop
         if (hungUp) {
-            hungUp = true;
+            hungUp = false;
             continue;
         }
         const short events = fds[1].revents;
