@@ -18,7 +18,9 @@
 
 #include "link/BufferQueue.h"
 #include "link/COMPort.h"
+#include "link/DiscoveryReceiver.h"
 #include "link/LinkHost.h"
+#include "link/TcpStream.h"
 #include "link/TransferFrame.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
@@ -64,6 +66,11 @@ class CommTools {
     int StartDiscovery(LinkHost& owner);
     int SendProbe();
     int StopDiscovery();
+    // Why the last SendProbe reached no destination (empty after one that went out).
+    const std::string& ProbeError() const { return probeError; }
+    bool DiscoveryRunning() const { return discovery.Running(); }
+    // The receiver thread's kernel id, for measuring how often it wakes (0 when stopped).
+    int DiscoveryThreadId() const { return discovery.ThreadId(); }
 
     // Ethernet configuration session.
     int InitSocket();
@@ -105,9 +112,14 @@ class CommTools {
     BufferQueue queue;
     COMPort port;
 
-    // Discovery state.
+    // Discovery state. The receiver's thread uses only its own socket and the owner; the
+    // receiver's destructor stops and joins it.
+    std::array<std::uint8_t, DiscoveryReceiver::kAnswerSize> probeBuf{};
+    std::string probeError;
+    DiscoveryReceiver discovery;
 
     // TCP session state.
+    TcpStream tcpSocket;
 
     // Firmware download state.
 };
