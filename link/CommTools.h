@@ -96,12 +96,12 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
-    enum class FrameResult { Accepted, Failed };
-    struct FrameTexts {
+    enum class SerialFrameResult { Accepted, Failed };
+    struct SerialFrameTexts {
         const char* timeout;
         const char* sequence;  // printf pattern: expected, then received sequence word
     };
-    FrameResult ReceiveFrame(int& polls, const FrameTexts& texts);
+    SerialFrameResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
     void WriteSerial(std::span<const std::uint8_t> bytes);
     void WriteSerial(std::string_view text);
     std::string portListError_;

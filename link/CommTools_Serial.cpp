@@ -139,9 +139,9 @@ int CommTools::SerialLoadProductInfo() {
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
-    const FrameTexts texts{"Error! [Load product] receive timeout. (serial)",
-                           "Error! [Load product] receive seq error.\n(%x/%x)"};
-    if (ReceiveFrame(polls, texts) != FrameResult::Accepted)
+    const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
+                                 "Error! [Load product] receive seq error.\n(%x/%x)"};
+    if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
         return -1;
     WriteSerial(std::span(&kAck, 1));
     ++frameSeq;
@@ -155,11 +155,11 @@ int CommTools::SerialLoadConfig() {
     WriteSerial("load\n");
     imageLen = 0;
     int polls = 0;
-    const FrameTexts texts{"Error! [Load config] receive timeout.(serial)",
-                           "Error! [Load config] receive seq error.\n(%x/%x)"};
+    const SerialFrameTexts texts{"Error! [Load config] receive timeout.(serial)",
+                                 "Error! [Load config] receive seq error.\n(%x/%x)"};
     constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
     for (;;) {
-        if (ReceiveFrame(polls, texts) != FrameResult::Accepted)
+        if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
             return -1;
         ++frameSeq;
         // A device that never marks its last frame is stopped when the buffer is full.

@@ -11,7 +11,8 @@ namespace {
 constexpr int kTransferPassLimit = 2000;
 }  // namespace
 
-CommTools::FrameResult CommTools::ReceiveFrame(int& polls, const FrameTexts& texts) {
+CommTools::SerialFrameResult CommTools::SerialReceiveFrame(int& polls,
+                                                           const SerialFrameTexts& texts) {
     for (;;) {
         const int count = queue.QueueCount();
         if (count > 0) {
@@ -31,7 +32,7 @@ CommTools::FrameResult CommTools::ReceiveFrame(int& polls, const FrameTexts& tex
         }
         if (polls > kTransferPassLimit) {
             serialOwner->ShowMessage(texts.timeout);
-            return FrameResult::Failed;
+            return SerialFrameResult::Failed;
         }
         serialOwner->Pause(1);
     }
@@ -42,12 +43,12 @@ CommTools::FrameResult CommTools::ReceiveFrame(int& polls, const FrameTexts& tex
         std::snprintf(text, sizeof text, texts.sequence, static_cast<unsigned>(frameSeq),
                       static_cast<unsigned>(seq));
         serialOwner->ShowMessage(text);
-        return FrameResult::Failed;
+        return SerialFrameResult::Failed;
     }
     // A damaged frame ends the transfer without a word to the operator or the device.
     if (!frame.CrcOk())
-        return FrameResult::Failed;
-    return FrameResult::Accepted;
+        return SerialFrameResult::Failed;
+    return SerialFrameResult::Accepted;
 }
 
 }  // namespace tunewise
