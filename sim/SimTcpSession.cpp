@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +86,24 @@ std::string SimTcpSession::Received() const {
     return received_;
 }
 
+namespace {
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool SimTcpSession::AwaitingTool(int quiet) const {
+    // Unread input is looked at first: the device clears its flag before it reads, so a
+    // flag still set afterwards means that nothing was pending when the count was taken.
+    const int fd = connectionFd_.load();
+    int unread = 0;
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread != 0)
+        return false;
+    return awaiting_.load() && NowMs() - awaitingSince_.load() >= quiet;
+}
+
 int SimTcpSession::Connections() const {
     std::lock_guard lock(mutex_);
     return connections_;
@@ -113,8 +132,10 @@ void SimTcpSession::Run() {
             std::lock_guard lock(mutex_);
             ++connections_;
         }
-        silent_ = false;
+        connectionFd_ = connection.Get();
         Serve(connection.Get());
+        connectionFd_ = -1;
+        awaiting_ = false;
         connection.Reset();
         {
             std::lock_guard lock(mutex_);
@@ -128,7 +149,11 @@ std::optional<std::uint8_t> SimTcpSession::ReadByte(int fd) {
     std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {wake_.Get(), POLLIN, 0}}};
     for (;;) {
         fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        awaitingSince_ = NowMs();
+        awaiting_ = true;
+        const int ready = ::poll(fds.data(), fds.size(), -1);
+        awaiting_ = false;
+        if (ready < 0 && errno != EINTR)
             return std::nullopt;
         if (fds[1].revents != 0)
             return std::nullopt;
@@ -174,7 +199,6 @@ bool SimTcpSession::SendAll(int fd, std::string_view bytes) {
 }
 
 void SimTcpSession::GoSilent(int fd) {
-    silent_ = true;
     while (ReadByte(fd)) {
     }
 }

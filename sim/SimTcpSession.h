@@ -55,9 +55,10 @@ class SimTcpSession {
     void Stop();
     std::uint16_t Port() const { return port_; }
 
-    // True once a fault has made the device stop answering in the current exchange: from
-    // then on the tool's waits prove nothing.
-    bool GoneSilent() const { return silent_.load(); }
+    // True once the device has answered everything the tool sent and has waited for more,
+    // with nothing arriving, for at least `quiet` milliseconds (time for loopback delivery):
+    // the tool's waits then cannot bring anything, and tests may skip them.
+    bool AwaitingTool(int quiet = 50) const;
     // Everything the tool sent on the connections so far.
     std::string Received() const;
     int Connections() const;
@@ -73,7 +74,7 @@ class SimTcpSession {
     std::optional<std::string> ReadLine(int fd);
     bool SendReply(int fd, const std::vector<std::string>& frames, bool productInfo);
     bool ReceiveSave(int fd);
-    void GoSilent(int fd);
+    void GoSilent(int fd);  // reads and drops until the connection ends
 
     SimDevice& device_;
     Faults faults_;
@@ -81,7 +82,9 @@ class SimTcpSession {
     UniqueFd wake_;
     std::uint16_t port_ = 0;
     std::thread thread_;
-    std::atomic<bool> silent_{false};
+    std::atomic<bool> awaiting_{false};
+    std::atomic<long long> awaitingSince_{0};  // steady clock, milliseconds
+    std::atomic<int> connectionFd_{-1};
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
