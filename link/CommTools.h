@@ -11,7 +11,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/BufferQueue.h"
@@ -57,6 +59,8 @@ class CommTools {
     int SerialDisconnect();
     void ResetTransfer();
     bool SerialIsOpen() const { return port.IsOpen(); }
+    // Why the last FillPortList could not list the machine's ports (empty when it could).
+    const std::string& PortListError() const { return portListError_; }
 
     // Ethernet discovery.
     int StartDiscovery(LinkHost& owner);
@@ -92,6 +96,15 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
+    enum class SerialFrameResult { Accepted, Failed };
+    struct SerialFrameTexts {
+        const char* timeout;
+        const char* sequence;  // printf pattern: expected, then received sequence word
+    };
+    SerialFrameResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
+    void WriteSerial(std::span<const std::uint8_t> bytes);
+    void WriteSerial(std::string_view text);
+    std::string portListError_;
     std::uint16_t imageLen = 0;
     std::array<std::uint8_t, 4096> imageBuf{};
     int frameFill = 0;
