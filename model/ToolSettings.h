@@ -17,11 +17,12 @@ inline constexpr std::string_view kMakerWebAddress = "http://www.quorvel.example
 // Code page of the 8-bit texts held in the device (description, password, product texts).
 inline constexpr std::string_view kDefaultDeviceCodePage = "CP1252";
 
-// Identification texts written on the root element of an exported configuration file.
-inline constexpr std::string_view kFileMaker = "Vektaro";
-inline constexpr std::string_view kFileTool = "Tunewise Tool";
-inline constexpr std::string_view kFileToolVersion = "0.91";
-inline constexpr std::string_view kFileContact = "http://www.quorvel.example";
+// Identification texts written on the root element of an exported configuration file
+// (MadeBy, e-mail, tel, web); no reader looks at them.
+inline constexpr std::string_view kFileMadeBy = "VKT";
+inline constexpr std::string_view kFileEmail = "support@quorvel.example";
+inline constexpr std::string_view kFileTel = "+1-555-0100";
+inline constexpr std::string_view kFileWeb = kMakerWebAddress;
 
 // Network defaults; the programs' options replace them.
 inline constexpr std::string_view kDiscoveryAddress = "255.255.255.255";

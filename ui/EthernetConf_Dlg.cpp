@@ -1,8 +1,190 @@
 #include "ui/EthernetConf_Dlg.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ui/Ipv4AddressEdit.h"
+#include "ui/PageControls.h"
+
 namespace tunewise::ui {
 
+namespace {
+
+QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
+                        QRect at) {
+    auto* radio = new QRadioButton(text, page);
+    radio->setObjectName(QLatin1String(name));
+    du.Place(radio, at.x(), at.y(), at.width(), at.height());
+    return radio;
+}
+
+void MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at) {
+    AddLabel(page, du, text, at.x(), at.y(), at.width(), at.height());
+}
+
+void Pair(QWidget* page, QRadioButton* first, QRadioButton* second) {
+    auto* group = new QButtonGroup(page);
+    group->addButton(first, 0);
+    group->addButton(second, 1);
+}
+
+}  // namespace
+
 EthernetConf_Dlg::EthernetConf_Dlg(ProductDataStruct& record, QWidget* parent)
-    : ConfigPage(record, parent) {}
+    : ConfigPage(record, parent) {
+    setObjectName(QStringLiteral("EthernetConfPage"));
+    BuildControls();
+    ConnectHandlers();
+}
+
+void EthernetConf_Dlg::BuildControls() {
+    const DialogUnits du(this);
+    setMinimumSize(du.Size(257, 186));
+
+    auto* ipBox = new QGroupBox(QStringLiteral("Ethernet IP Config"), this);
+    du.Place(ipBox, 3, 0, 171, 81);
+    auto* unicastBox = new QGroupBox(QStringLiteral("Unicast Config"), this);
+    du.Place(unicastBox, 3, 84, 171, 93);
+    auto* telnetBox = new QGroupBox(QStringLiteral("Telnet Config"), this);
+    du.Place(telnetBox, 177, 0, 72, 81);
+
+    const auto address = [&](const char* name, int y) {
+        auto* edit = new Ipv4AddressEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        du.Place(edit, 75, y, 90, 12);
+        return edit;
+    };
+
+    MakeLabel(this, du, QStringLiteral("DHCP"), {15, 15, 35, 10});
+    dhcpDisable_ = MakeRadio(this, du, "dhcpDisable", QStringLiteral("Disable"), {75, 15, 45, 10});
+    dhcpEnable_ = MakeRadio(this, du, "dhcpEnable", QStringLiteral("Enable"), {125, 15, 40, 10});
+    Pair(this, dhcpDisable_, dhcpEnable_);
+    MakeLabel(this, du, QStringLiteral("IP"), {15, 30, 35, 10});
+    ip_ = address("ipAddress", 30);
+    MakeLabel(this, du, QStringLiteral("Subnet Mask"), {15, 45, 45, 10});
+    submask_ = address("subnetMask", 45);
+    MakeLabel(this, du, QStringLiteral("Gateway IP"), {15, 60, 45, 10});
+    gateway_ = address("gatewayIp", 60);
+
+    MakeLabel(this, du, QStringLiteral("UNICAST"), {15, 99, 40, 10});
+    unicastDisable_ =
+        MakeRadio(this, du, "unicastDisable", QStringLiteral("Disable"), {75, 99, 45, 10});
+    unicastEnable_ =
+        MakeRadio(this, du, "unicastEnable", QStringLiteral("Enable"), {126, 99, 39, 10});
+    Pair(this, unicastDisable_, unicastEnable_);
+    MakeLabel(this, du, QStringLiteral("Destination IP"), {15, 114, 50, 10});
+    unicastIp_ = address("unicastIp", 114);
+    MakeLabel(this, du, QStringLiteral("Destination Port"), {15, 129, 55, 10});
+    unicastPort_ = new QLineEdit(this);
+    unicastPort_->setObjectName(QStringLiteral("unicastPort"));
+    du.Place(unicastPort_, 75, 129, 45, 15);
+    MakeLabel(this, du, QStringLiteral("Range 1-65000"), {123, 132, 50, 10});
+    MakeLabel(this, du, QStringLiteral("Cycle Time"), {15, 147, 40, 10});
+    cycleTime_ = new QLineEdit(this);
+    cycleTime_->setObjectName(QStringLiteral("cycleTime"));
+    du.Place(cycleTime_, 75, 147, 45, 12);
+    MakeLabel(this, du, QStringLiteral("Range 1-3600"), {123, 147, 50, 10});
+    MakeLabel(this, du, QStringLiteral("(unit: sec)"), {123, 162, 35, 10});
+
+    telnetDisable_ =
+        MakeRadio(this, du, "telnetDisable", QStringLiteral("Disable"), {190, 15, 50, 10});
+    telnetEnable_ =
+        MakeRadio(this, du, "telnetEnable", QStringLiteral("Enable"), {189, 27, 50, 10});
+    Pair(this, telnetDisable_, telnetEnable_);
+    auto* warning =
+        new QLabel(QStringLiteral("WARNING! If Disabled, can not be settings to Ethernet"), this);
+    warning->setObjectName(QStringLiteral("telnetWarning"));
+    warning->setWordWrap(true);
+    warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    du.Place(warning, 183, 42, 60, 35);
+}
+
+void EthernetConf_Dlg::ConnectHandlers() {
+    connect(dhcpDisable_, &QRadioButton::clicked, this, [this] {
+        if (!dhcpDisable_->isChecked())
+            return;
+        EnableStaticAddress(true);
+        record_.SetDhcp(0);
+    });
+    connect(dhcpEnable_, &QRadioButton::clicked, this, [this] {
+        if (!dhcpEnable_->isChecked())
+            return;
+        EnableStaticAddress(false);
+        record_.SetDhcp(1);
+    });
+    connect(unicastDisable_, &QRadioButton::clicked, this, [this] {
+        if (!unicastDisable_->isChecked())
+            return;
+        EnableUnicastTarget(false);
+        record_.SetUnicast(0);
+    });
+    connect(unicastEnable_, &QRadioButton::clicked, this, [this] {
+        if (!unicastEnable_->isChecked())
+            return;
+        EnableUnicastTarget(true);
+        record_.SetUnicast(1);
+    });
+    connect(telnetDisable_, &QRadioButton::clicked, this, [this] { record_.SetTelnet(0); });
+    connect(telnetEnable_, &QRadioButton::clicked, this, [this] { record_.SetTelnet(1); });
+
+    // Any field change stores the control's whole address.
+    const auto bindAddress = [this](Ipv4AddressEdit* edit,
+                                    void (ProductDataStruct::*store)(const Ipv4&)) {
+        connect(edit, &Ipv4AddressEdit::fieldChanged, this, [this, edit, store] {
+            if (Guarded())
+                return;
+            (record_.*store)(edit->address());
+        });
+    };
+    bindAddress(ip_, &ProductDataStruct::SetIp);
+    bindAddress(submask_, &ProductDataStruct::SetSubmask);
+    bindAddress(gateway_, &ProductDataStruct::SetGateway);
+    bindAddress(unicastIp_, &ProductDataStruct::SetUnicastIp);
+
+    BindNumericEdit(unicastPort_, 5, 1, 65000, [this](std::uint32_t port) {
+        record_.SetUnicastPort(static_cast<std::uint16_t>(port));
+    });
+    // The cycle time is a 16-bit number; four digits always fit.
+    BindNumericEdit(cycleTime_, 4, 1, 3600, [this](std::uint32_t seconds) {
+        record_.SetUnicycle(static_cast<std::uint16_t>(seconds));
+    });
+}
+
+void EthernetConf_Dlg::EnableStaticAddress(bool enable) {
+    ip_->setEnabled(enable);
+    submask_->setEnabled(enable);
+    gateway_->setEnabled(enable);
+}
+
+void EthernetConf_Dlg::EnableUnicastTarget(bool enable) {
+    unicastIp_->setEnabled(enable);
+    unicastPort_->setEnabled(enable);
+    cycleTime_->setEnabled(enable);
+}
+
+void EthernetConf_Dlg::Refresh() {
+    const bool dhcp = record_.GetDhcp() == 1;
+    dhcpEnable_->setChecked(dhcp);
+    dhcpDisable_->setChecked(!dhcp);
+    EnableStaticAddress(!dhcp);
+    ip_->setAddress(record_.GetIp());
+    submask_->setAddress(record_.GetSubmask());
+    gateway_->setAddress(record_.GetGateway());
+
+    const bool unicast = record_.GetUnicast() == 1;
+    unicastEnable_->setChecked(unicast);
+    unicastDisable_->setChecked(!unicast);
+    EnableUnicastTarget(unicast);
+    unicastIp_->setAddress(record_.GetUnicastIp());
+    ShowText(unicastPort_, QString::number(record_.GetUnicastPort()));
+    ShowText(cycleTime_, QString::number(record_.GetUnicycle()));
+
+    const bool telnet = record_.GetTelnet() == 1;
+    telnetEnable_->setChecked(telnet);
+    telnetDisable_->setChecked(!telnet);
+}
 
 }  // namespace tunewise::ui

@@ -1,8 +1,285 @@
 #include "ui/GateConf_Dlg.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "ui/PageControls.h"
+
 namespace tunewise::ui {
 
+namespace {
+
+// An end-data text may hold only the marks "!" to "*" and upper-case hex digits.
+bool IsEndDataText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool mark = u >= u'!' && u <= u'*';
+        const bool digit = u >= u'0' && u <= u'9';
+        const bool hex = u >= u'A' && u <= u'F';
+        if (!mark && !digit && !hex)
+            return false;
+    }
+    return true;
+}
+
+const char* const kEndDataTips[4] = {
+    "specifies the end of the data.[EndData - 3]", "specifies the end of the data.[EndData - 2]",
+    "specifies the end of the data.[EndData - 1]", "specifies the end of the data.[EndData]"};
+
+}  // namespace
+
 GateConf_Dlg::GateConf_Dlg(ProductDataStruct& record, QWidget* parent)
-    : ConfigPage(record, parent) {}
+    : ConfigPage(record, parent) {
+    setObjectName(QStringLiteral("GateConfPage"));
+    // Tips in white on black.
+    setStyleSheet(QStringLiteral(
+        "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }"));
+    BuildControls();
+    ConnectHandlers();
+}
+
+void GateConf_Dlg::BuildControls() {
+    const DialogUnits du(this);
+    setMinimumSize(du.Size(262, 179));
+
+    auto* box = new QGroupBox(QStringLiteral("Ethernet to Serial Gate Config"), this);
+    du.Place(box, 0, 0, 255, 171);
+    const auto label = [&](const QString& text, int x, int y, int w, int h) {
+        AddLabel(this, du, text, x, y, w, h);
+    };
+    const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
+        auto* r = new QRadioButton(text, this);
+        r->setObjectName(QLatin1String(name));
+        du.Place(r, x, y, w, h);
+        return r;
+    };
+    const auto edit = [&](const char* name, int x, int y, int w, int h) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        du.Place(e, x, y, w, h);
+        return e;
+    };
+
+    label(QStringLiteral("Gate List"), 12, 18, 30, 10);
+    gateList_ = new QComboBox(this);
+    gateList_->setObjectName(QStringLiteral("gateList"));
+    du.Place(gateList_, 48, 18, 102, 12);
+    label(QStringLiteral("Port No"), 153, 21, 25, 8);
+    port_ = edit("gatePort", 180, 18, 30, 15);
+    label(QStringLiteral("(1-65000)"), 216, 21, 31, 8);
+
+    label(QStringLiteral("Socket Type"), 12, 36, 41, 8);
+    socket_ = new QButtonGroup(this);
+    socket_->addButton(radio("socketTcp", QStringLiteral("TCP"), 60, 36, 30, 10), 0);
+    socket_->addButton(radio("socketUdp", QStringLiteral("UDP"), 111, 36, 30, 10), 1);
+
+    label(QStringLiteral("Multi Connect"), 12, 51, 45, 10);
+    multi_ = new QButtonGroup(this);
+    multi_->addButton(radio("multiDisable", QStringLiteral("Disable"), 60, 51, 40, 10), 0);
+    multiEnable_ = radio("multiEnable", QStringLiteral("Enable"), 111, 51, 40, 10);
+    multi_->addButton(multiEnable_, 1);
+    label(QStringLiteral("Multi Switch Timeout"), 12, 69, 70, 10);
+    timeout_ = edit("timeout", 111, 66, 36, 15);
+    label(QStringLiteral("Range(ms) 100 - 3000"), 150, 69, 75, 10);
+
+    label(QStringLiteral("Frame End"), 12, 90, 45, 10);
+    label(QStringLiteral("Type"), 21, 105, 20, 10);
+    mode_ = new QButtonGroup(this);
+    modeRadios_ = {radio("modeNormal", QStringLiteral("Normal"), 60, 90, 45, 10),
+                   radio("modeDataSize", QStringLiteral("DataSize"), 60, 105, 45, 10),
+                   radio("modeTimeWait", QStringLiteral("TimeWait"), 60, 123, 45, 10),
+                   radio("modeEndData", QStringLiteral("EndData"), 60, 141, 45, 10)};
+    for (int m = kNormal; m <= kEndData; ++m)
+        mode_->addButton(modeRadios_[static_cast<std::size_t>(m)], m);
+    dataSize_ = edit("dataSize", 111, 102, 36, 15);
+    dataSize_->setToolTip(QStringLiteral("Collect the data up to the size that specify."));
+    label(QStringLiteral("Range(Bytes) 10 - 256"), 150, 105, 75, 10);
+    timeWait_ = edit("timeWait", 111, 120, 36, 15);
+    timeWait_->setToolTip(QStringLiteral("wait until the specified time and collect the data."));
+    label(QStringLiteral("Range(ms) 10 - 10000"), 150, 123, 75, 10);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "endData" + QByteArray::number(i + 1);
+        QLineEdit* e = edit(name.constData(), 111 + 24 * i, 138, 21, 16);
+        e->setAlignment(Qt::AlignCenter);
+        e->setMaxLength(3);
+        e->setToolTip(QLatin1String(kEndDataTips[i]));
+        endData_[static_cast<std::size_t>(i)] = e;
+    }
+    label(QStringLiteral("Unit: HEX"), 211, 141, 35, 10);
+}
+
+std::optional<std::uint8_t> GateConf_Dlg::SelectedGate() const {
+    const int gate = gateList_->currentIndex();
+    if (gate < 0 || gate >= record_.GetGateCount())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(gate);
+}
+
+void GateConf_Dlg::StoreAndShow(void (ProductDataStruct::*store)(std::uint8_t, std::uint8_t),
+                                std::uint8_t value) {
+    const auto gate = SelectedGate();
+    if (!gate)
+        return;
+    (record_.*store)(*gate, value);
+    ShowGate(*gate);
+}
+
+void GateConf_Dlg::ConnectHandlers() {
+    connect(gateList_, &QComboBox::activated, this, [this] {
+        if (const auto gate = SelectedGate())
+            ShowGate(*gate);
+    });
+    connect(mode_, &QButtonGroup::idClicked, this, [this](int mode) {
+        StoreAndShow(&ProductDataStruct::SetFetMode, static_cast<std::uint8_t>(mode));
+    });
+    connect(multi_, &QButtonGroup::idClicked, this, [this](int multi) {
+        StoreAndShow(&ProductDataStruct::SetMultiConn, static_cast<std::uint8_t>(multi));
+    });
+    connect(socket_, &QButtonGroup::idClicked, this, [this](int type) {
+        const auto gate = SelectedGate();
+        if (!gate)
+            return;
+        record_.SetSockType(*gate, static_cast<std::uint8_t>(type));
+        if (type == 1)
+            record_.SetMultiConn(*gate, 0);  // UDP has no multi-connect
+        ShowGate(*gate);
+    });
+
+    // The numeric edits store into the selected gate; the record's setters clamp as well.
+    const auto bind = [this](QLineEdit* e, int chars, std::uint32_t min, std::uint32_t max,
+                             auto store) {
+        BindNumericEdit(
+            e, chars, min, max,
+            [this, store](std::uint32_t value) {
+                if (const auto gate = SelectedGate())
+                    store(*gate, value);
+            },
+            false);
+    };
+    bind(port_, 5, 1, 65000, [this](std::uint8_t g, std::uint32_t v) {
+        record_.SetEthPort(g, static_cast<std::uint16_t>(v));
+    });
+    bind(timeout_, 4, 100, 3000,
+         [this](std::uint8_t g, std::uint32_t v) { record_.SetTimeout(g, v); });
+    bind(timeWait_, 5, 10, 10000,
+         [this](std::uint8_t g, std::uint32_t v) { record_.SetFetTimeWait(g, v); });
+    bind(dataSize_, 3, 10, 256, [this](std::uint8_t g, std::uint32_t v) {
+        record_.SetFetDataSize(g, static_cast<std::uint16_t>(v));
+    });
+
+    for (QLineEdit* e : endData_)
+        connect(e, &QLineEdit::textChanged, this, &GateConf_Dlg::CheckEndData);
+}
+
+// A change in any end-data edit checks all four; only four valid texts are stored.
+void GateConf_Dlg::CheckEndData() {
+    const auto gate = SelectedGate();
+    if (!gate)
+        return;
+    EndDataTexts texts;
+    for (std::size_t i = 0; i < endData_.size(); ++i) {
+        const QString text = endData_[i]->text();
+        if (!IsEndDataText(text))
+            return;
+        texts[i] = text.toStdString();
+    }
+    record_.SetFetEndData(*gate, texts);
+}
+
+void GateConf_Dlg::Refresh() {
+    if (Guarded())
+        return;
+    gateList_->clear();
+    for (int g = 0; g < record_.GetGateCount(); ++g) {
+        const auto n = static_cast<std::uint8_t>(g);
+        gateList_->addItem(QStringLiteral("%1-Ethernet:%2 \u2194 Serial:%3")
+                               .arg(g)
+                               .arg(record_.GetEthPort(n))
+                               .arg(g + 1));
+    }
+    gateList_->setCurrentIndex(gateList_->count() > 0 ? 0 : -1);
+    if (const auto gate = SelectedGate())
+        ShowGate(*gate);
+    port_->setEnabled(true);
+}
+
+void GateConf_Dlg::ShowGate(int gate) {
+    if (Guarded() || gate < 0 || gate >= record_.GetGateCount())
+        return;
+    const auto g = static_cast<std::uint8_t>(gate);
+    ShowText(port_, QString::number(record_.GetEthPort(g)));
+
+    socketValue_ = record_.GetSockType(g);
+    if (socketValue_ == 0) {
+        multiValue_ = record_.GetMultiConn(g);
+        multiEnable_->setEnabled(true);
+    } else {
+        multiValue_ = 0;  // shown only; the record keeps its value
+        multiEnable_->setEnabled(false);
+    }
+    int mode = record_.GetFetMode(g);
+    CheckOnly(socket_, socketValue_);
+    CheckOnly(multi_, multiValue_);
+
+    const bool multi = multiValue_ != 0;
+    QRadioButton* normal = modeRadios_[kNormal];
+    if (multi) {
+        // Several connections need a frame rule other than Normal.
+        normal->setEnabled(false);
+        if (mode == kNormal) {
+            record_.SetFetMode(g, kDataSize);
+            mode = kDataSize;
+        }
+    } else {
+        normal->setEnabled(true);
+    }
+
+    dataSize_->setEnabled(false);
+    timeWait_->setEnabled(false);
+    for (QLineEdit* e : endData_)
+        e->setEnabled(false);
+    timeout_->setEnabled(false);
+    CheckOnly(mode_, mode);  // a mode above 3 checks none
+    switch (mode) {
+        case kDataSize:
+            dataSize_->setEnabled(true);
+            timeWait_->setEnabled(true);
+            break;
+        case kTimeWait:
+            timeWait_->setEnabled(true);
+            break;
+        case kEndData:
+            for (QLineEdit* e : endData_)
+                e->setEnabled(true);
+            break;
+        default:
+            break;
+    }
+    if (multi && mode >= kDataSize && mode <= kEndData)
+        timeout_->setEnabled(true);
+
+    ShowText(dataSize_, QString::number(record_.GetFetDataSize(g)));
+    ShowText(timeWait_, QString::number(record_.GetFetTimeWait(g)));
+    // The four texts go in together and are checked once, so that no mixture of this gate's
+    // and the previous gate's texts is ever stored.
+    const EndDataTexts texts = record_.GetFetEndData(g);
+    bool changed = false;
+    for (std::size_t i = 0; i < endData_.size(); ++i) {
+        const QString text = QString::fromStdString(texts[i]);
+        if (endData_[i]->text() != text) {
+            const QSignalBlocker block(endData_[i]);
+            endData_[i]->setText(text);
+            changed = true;
+        }
+    }
+    if (changed)
+        CheckEndData();
+    ShowText(timeout_, QString::number(record_.GetTimeout(g)));
+}
 
 }  // namespace tunewise::ui

@@ -1,8 +1,173 @@
 #include "ui/SerialConf_Dlg.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ui/PageControls.h"
+
 namespace tunewise::ui {
 
+namespace {
+
+// The speeds the list offers: the first nine of the record's table, so that a list
+// position is also a table index.
+constexpr int kListedSpeeds = 9;
+constexpr std::uint16_t kMaxTxDelay = 2000;
+
+enum Parity { kNone = 0, kEven = 1, kOdd = 2 };
+
+}  // namespace
+
 SerialConf_Dlg::SerialConf_Dlg(ProductDataStruct& record, QWidget* parent)
-    : ConfigPage(record, parent) {}
+    : ConfigPage(record, parent) {
+    setObjectName(QStringLiteral("SerialConfPage"));
+    BuildControls();
+    ConnectHandlers();
+}
+
+void SerialConf_Dlg::BuildControls() {
+    const DialogUnits du(this);
+    setMinimumSize(du.Size(222, 164));
+
+    auto* box = new QGroupBox(QStringLiteral("Serial Config"), this);
+    du.Place(box, 5, 0, 196, 141);
+    const auto label = [&](const QString& text, int x, int y, int w, int h) {
+        AddLabel(this, du, text, x, y, w, h);
+    };
+    const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
+        auto* r = new QRadioButton(text, this);
+        r->setObjectName(QLatin1String(name));
+        du.Place(r, x, y, w, h);
+        return r;
+    };
+
+    label(QStringLiteral("Serial Port"), 18, 18, 35, 10);
+    portList_ = new QComboBox(this);
+    portList_->setObjectName(QStringLiteral("portList"));
+    du.Place(portList_, 57, 15, 54, 12);
+    label(QStringLiteral("Bps"), 18, 33, 35, 10);
+    speedList_ = new QComboBox(this);
+    speedList_->setObjectName(QStringLiteral("speedList"));
+    du.Place(speedList_, 57, 30, 54, 12);
+    for (int i = 0; i < kListedSpeeds; ++i)
+        speedList_->addItem(QString::number(BaudRateTable[static_cast<std::size_t>(i)]));
+
+    label(QStringLiteral("Data-bit"), 18, 51, 35, 10);
+    data7_ = radio("data7", QStringLiteral("7-bit"), 57, 51, 33, 12);
+    data8_ = radio("data8", QStringLiteral("8-bit"), 90, 51, 33, 12);
+    auto* dataGroup = new QButtonGroup(this);
+    dataGroup->addButton(data7_, 7);
+    dataGroup->addButton(data8_, 8);
+
+    label(QStringLiteral("Parity-bit"), 18, 69, 35, 10);
+    parityNone_ = radio("parityNone", QStringLiteral("None"), 57, 69, 33, 12);
+    parityEven_ = radio("parityEven", QStringLiteral("Even"), 90, 69, 33, 15);
+    parityOdd_ = radio("parityOdd", QStringLiteral("Odd"), 123, 69, 36, 15);
+    parity_ = new QButtonGroup(this);
+    parity_->addButton(parityNone_, kNone);
+    parity_->addButton(parityEven_, kEven);
+    parity_->addButton(parityOdd_, kOdd);
+
+    label(QStringLiteral("Stop-bit"), 18, 87, 35, 10);
+    stop1_ = radio("stop1", QStringLiteral("1-bit"), 57, 87, 36, 12);
+    auto* stopGroup = new QButtonGroup(this);
+    stopGroup->addButton(stop1_);
+
+    label(QStringLiteral("Tx-Delay"), 18, 102, 35, 10);
+    txDelay_ = new QLineEdit(this);
+    txDelay_->setObjectName(QStringLiteral("txDelay"));
+    du.Place(txDelay_, 57, 102, 54, 12);
+    label(QStringLiteral("Range: 0-2000"), 114, 99, 54, 10);
+    label(QStringLiteral("(unit: ms)"), 114, 111, 35, 10);
+}
+
+std::optional<std::uint8_t> SerialConf_Dlg::SelectedPort() const {
+    const int port = portList_->currentIndex();
+    if (port < 0 || port >= record_.GetSerialCount())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(port);
+}
+
+void SerialConf_Dlg::ConnectHandlers() {
+    // `activated` comes from the operator only, never from the page filling the lists.
+    connect(portList_, &QComboBox::activated, this, [this] {
+        if (const auto port = SelectedPort())
+            ShowSerialPort(*port);
+    });
+    connect(speedList_, &QComboBox::activated, this, [this](int index) {
+        const auto port = SelectedPort();
+        if (port && index >= 0 && index < kListedSpeeds)
+            record_.SetBpsIndex(*port, static_cast<std::uint8_t>(index));
+    });
+    connect(data7_, &QRadioButton::clicked, this, [this] {
+        const auto port = SelectedPort();
+        if (!port || !data7_->isChecked())
+            return;
+        // Seven data bits go with a parity: None shows as Even, the record keeps its value.
+        if (parityNone_->isChecked())
+            CheckOnly(parity_, kEven);
+        parityNone_->setEnabled(false);
+        record_.SetData(*port, 7);
+    });
+    connect(data8_, &QRadioButton::clicked, this, [this] {
+        const auto port = SelectedPort();
+        if (!port || !data8_->isChecked())
+            return;
+        parityNone_->setEnabled(true);
+        record_.SetData(*port, 8);
+    });
+    connect(parity_, &QButtonGroup::idClicked, this, [this](int parity) {
+        if (const auto port = SelectedPort()) {
+            CheckOnly(parity_, parity);
+            record_.SetParity(*port, static_cast<std::uint8_t>(parity));
+        }
+    });
+    BindNumericEdit(txDelay_, 4, 0, kMaxTxDelay, [this](std::uint32_t ms) {
+        if (const auto port = SelectedPort())
+            record_.SetSerialDlyT(*port, static_cast<std::uint16_t>(ms));
+    });
+}
+
+void SerialConf_Dlg::Refresh() {
+    portList_->clear();
+    // The record has serial ports only for a supported model; otherwise nothing is listed
+    // and no port is selected, so no handler touches the record.
+    const int count = record_.IsSupportedModel() ? record_.GetSerialCount() : 0;
+    for (int i = 1; i <= count; ++i)
+        portList_->addItem(QStringLiteral("Serial%1").arg(i));
+    portList_->setCurrentIndex(count > 0 ? 0 : -1);
+    if (const auto port = SelectedPort())
+        ShowSerialPort(*port);
+    stop1_->setChecked(true);
+}
+
+void SerialConf_Dlg::ShowSerialPort(int port) {
+    if (port < 0 || port >= record_.GetSerialCount())
+        return;
+    const auto n = static_cast<std::uint8_t>(port);
+    const int speed = record_.GetBpsIndex(n);
+    speedList_->setCurrentIndex(speed < kListedSpeeds ? speed : -1);
+
+    const std::uint8_t data = record_.GetData(n);
+    if (data == 7) {
+        data7_->setChecked(true);
+        parityNone_->setEnabled(false);
+    } else if (data == 8) {
+        data8_->setChecked(true);
+        parityNone_->setEnabled(true);
+    }
+
+    int parity = record_.GetParity(n);
+    if (data == 7 && parity == kNone)
+        parity = kEven;  // display only
+    if (parity == kNone || parity == kEven || parity == kOdd)
+        CheckOnly(parity_, parity);
+
+    ShowText(txDelay_, QString::number(record_.GetSerialDlyT(n)));
+}
 
 }  // namespace tunewise::ui

@@ -1,0 +1,43 @@
+// export FILE: connect, write the XML configuration file, disconnect.
+#include <iostream>
+
+#include "cli/Command.h"
+#include "cli/DeviceSession.h"
+#include "configfile/ConfigFile.h"
+#include "configfile/DeviceText.h"
+
+namespace tunewise::cli {
+
+namespace {
+
+int RunExport(CliContext& context) {
+    const auto& args = context.options.args;
+    if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0) {
+        std::cerr << "tunewise-cli: usage: export FILE\n";
+        return kExitUsage;
+    }
+    if (!DeviceText::IsKnownCodePage(context.options.deviceCodePage)) {
+        std::cerr << "tunewise-cli: unknown code page " << context.options.deviceCodePage << '\n';
+        return kExitUsage;
+    }
+    if (const int status = ConnectDevice(context); status != kExitOk)
+        return status;
+    std::string why;
+    const int result =
+        SaveConfigFile(context.record, args[0], context.options.deviceCodePage, &why);
+    DisconnectDevice(context);
+    if (result != 0) {
+        context.host.ShowMessage("[Error] Config Data Save Failed!");
+        if (!why.empty())
+            context.host.ShowMessage(why);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration kExport{
+    "export", "export FILE             connect, write the XML configuration file", RunExport};
+
+}  // namespace
+
+}  // namespace tunewise::cli

@@ -1,0 +1,34 @@
+// Conversion between the 8-bit texts held in the device (description, password, product
+// texts) and UTF-8, the encoding of the configuration file and of the window.
+// A character that has no form in the target encoding becomes '?'; nothing is ever
+// written beyond the limit a caller gives.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tunewise {
+
+class DeviceText {
+  public:
+    // codePage is an iconv name such as "CP1252". An unknown name leaves the converter
+    // working on ASCII only (every other byte or character becomes '?'); IsKnown tells.
+    explicit DeviceText(std::string codePage);
+
+    const std::string& CodePage() const { return codePage_; }
+    bool IsKnown() const { return known_; }
+    static bool IsKnownCodePage(const std::string& codePage);
+
+    // Device text to UTF-8.
+    std::string ToUtf8(std::string_view deviceText) const;
+    // UTF-8 to device text. With a limit, the result holds at most that many bytes and
+    // ends on a whole character.
+    std::string FromUtf8(std::string_view utf8, std::size_t limit = std::string::npos) const;
+
+  private:
+    std::string codePage_;
+    bool known_;
+};
+
+}  // namespace tunewise

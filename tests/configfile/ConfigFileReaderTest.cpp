@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include "ConfigFileTestSupport.h"
+#include "configfile/ConfigFile.h"
+
+namespace tunewise {
+namespace {
+
+using testing::ConnectedRecord;
+using testing::KnownRecord;
+using testing::MessageHost;
+using testing::TempFolder;
+
+constexpr const char* kWarning =
+    "Warrning!! Configuration data file is different model(Product name).\n"
+    "Apply the settings to match this model.(Compatibility mode)";
+
+std::string Document(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvel version=\"1.00\">" + body +
+           "</Quorvel>\n";
+}
+
+std::string Product(const std::string& model) {
+    return "<Product name=\"" + model + "\" paraID=\"0\" ver=\"105\"/>";
+}
+
+std::string Config(const std::string& inner) {
+    return "<Config>" + inner + "</Config>";
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The known record with every field that the file carries set to something else.
+ProductDataStruct AllCarriedFieldsChanged() {
+    ProductDataStruct record = KnownRecord();
+    record.SetDhcp(1);
+    record.SetUnicast(0);
+    record.SetTelnet(0);
+    record.SetIp({1, 2, 3, 4});
+    record.SetSubmask({255, 0, 0, 0});
+    record.SetGateway({1, 2, 3, 254});
+    record.SetUnicastIp({5, 6, 7, 8});
+    record.SetUnicycle(7);
+    record.SetImageU16(176, 1);  // Ethernet dlyT
+    record.SetImageU16(102, 2);  // phyconf
+    record.SetTelnetPw("x");
+    record.SetDescription("y");
+    for (std::uint8_t n = 0; n < 4; ++n) {
+        record.SetBps(n, 1200);
+        record.SetData(n, 5);
+        record.SetParity(n, 9);
+        record.SetSerialDlyT(n, 99);
+        record.SetEthPort(n, 1);
+        record.SetTimeout(n, 100);
+        record.SetSockType(n, 7);
+        record.SetMultiConn(n, 7);
+        record.SetFetMode(n, 7);
+        record.SetFetDataSize(n, 200);
+        record.SetFetTimeWait(n, 20);
+        record.SetFetEndData(n, {"55", "55", "55", "55"});
+    }
+    return record;
+}
+
+// Export, then import into a record that differs in every carried field: the record comes
+// back byte for byte, gates included, whichever name the gate list has.
+TEST(ConfigFileReader, ExportThenImportRestoresEveryCarriedField) {
+    for (const std::string gateName : {"Gate", "Gateway"}) {
+        SCOPED_TRACE(gateName);
+        TempFolder folder;
+        const ProductDataStruct original = KnownRecord();
+        std::string text = ConfigFileText(original);
+        text = Replace(Replace(text, "<Gate>", "<" + gateName + ">"), "</Gate>",
+                       "</" + gateName + ">");
+        const auto path = folder.Write("export.xml", text);
+
+        ProductDataStruct record = AllCarriedFieldsChanged();
+        ASSERT_NE(record, original);
+        MessageHost host;
+        EXPECT_EQ(LoadConfigFile(record, path, host), 0);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(record, original);
+    }
+}
+
+TEST(ConfigFileReader, CheckedInExportRestoresTheKnownRecord) {
+    TempFolder folder;
+    ProductDataStruct record = AllCarriedFieldsChanged();
+    MessageHost host;
+    EXPECT_EQ(LoadConfigFile(record, folder.Fixture("export-a2704.xml"), host), 0);
+    EXPECT_EQ(record, KnownRecord());
+}
+
+TEST(ConfigFileReader, UnsupportedRecordReadsNothing) {
+    TempFolder folder;
+    ProductDataStruct record;  // unknown model
+    const ProductDataStruct before = record;
+    MessageHost host;
+    EXPECT_EQ(LoadConfigFile(record, folder.Fixture("export-a2704.xml"), host), -1);
+    EXPECT_EQ(LoadConfigFile(record, folder / "missing.xml", host), -1);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(record, before);
+}
+
+struct ModelCase {
+    const char* name;
+    std::string connected;
+    std::string body;
+    int result;
+    std::vector<std::string> messages;
+    bool applied;  // the Etc description "applied" reached the record
+};
+
+TEST(ConfigFileReader, ModelCheck) {
+    const std::string etc = Config("<Etc description=\"applied\"/>");
+    const ModelCase cases[] = {
+        {"same model", "QVL-VKT-A2704", Product("QVL-VKT-A2704") + etc, 0, {}, true},
+        {"compatibility RB584",
+         "QVL-VKT-A2704",
+         Product("QVL-PH-RB584") + etc,
+         0,
+         {kWarning},
+         true},
+        {"compatibility RB582", "QVL-TD-318", Product("QVL-PH-RB582") + etc, 0, {kWarning}, true},
+        {"foreign model",
+         "QVL-VKT-A2304",
+         Product("QVL-TD-318") + etc,
+         CFG_LOAD_WRONG_MODEL,
+         {},
+         false},
+        {"case differs",
+         "QVL-VKT-A2304",
+         Product("qvl-vkt-a2304") + etc,
+         CFG_LOAD_WRONG_MODEL,
+         {},
+         false},
+        // All or nothing: settings that came before the failing check are not kept either.
+        {"foreign model after Config",
+         "QVL-VKT-A2304",
+         etc + Product("QVL-TD-318"),
+         CFG_LOAD_WRONG_MODEL,
+         {},
+         false},
+        {"two attributes",
+         "QVL-VKT-A2704",
+         "<Product name=\"QVL-VKT-A2704\" ver=\"105\"/>" + etc,
+         CFG_LOAD_BROKEN,
+         {},
+         false},
+        {"two attributes after Config",
+         "QVL-VKT-A2704",
+         etc + "<Product name=\"QVL-VKT-A2704\" ver=\"105\"/>",
+         CFG_LOAD_BROKEN,
+         {},
+         false},
+        {"no name attribute",
+         "QVL-VKT-A2704",
+         "<Product model=\"QVL-TD-318\" paraID=\"0\" ver=\"105\"/>" + etc,
+         0,
+         {},
+         true},
+        {"no Product at all", "QVL-VKT-A2704", etc, 0, {}, true},
+        {"second name is foreign",
+         "QVL-VKT-A2704",
+         "<Product name=\"QVL-VKT-A2704\" name2=\"x\" ver=\"1\"/>" + etc + Product("QVL-TD-318"),
+         CFG_LOAD_WRONG_MODEL,
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = ConnectedRecord(c.connected);
+        ASSERT_EQ(record.SetDescription("before"), 0);
+        const ProductDataStruct before = record;
+        MessageHost host;
+        EXPECT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(c.body)), host), c.result);
+        EXPECT_EQ(host.messages, c.messages);
+        if (c.applied) {
+            EXPECT_EQ(record.GetDescription(), "applied");
+        } else {
+            EXPECT_EQ(record, before);
+        }
+    }
+}
+
+TEST(ConfigFileReader, SerialDevicesAndGatesAreMatchedInSequence) {
+    TempFolder folder;
+    const std::string body =
+        Product("QVL-VKT-A2704") +
+        Config(
+            "<Serial><Device0 bps=\"1200\"/><Device2 bps=\"2400\"/><Device1 bps=\"4800\"/>"
+            "<Other bps=\"1\"/><Device2 bps=\"9600\"/><Device3 bps=\"19200\"/>"
+            "<Device4 bps=\"38400\"/><Device0 bps=\"57600\"/></Serial>"
+            "<Gate><Gate1 ethport=\"111\"/><Gate0 ethport=\"100\"/><Gate1 ethport=\"101\"/>"
+            "</Gate>");
+    ProductDataStruct record = KnownRecord();
+    MessageHost host;
+    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    EXPECT_EQ(record.GetBps(0), 1200u);
+    EXPECT_EQ(record.GetBps(1), 4800u);
+    EXPECT_EQ(record.GetBps(2), 9600u);
+    EXPECT_EQ(record.GetBps(3), 19200u);
+    EXPECT_EQ(record.GetEthPort(0), 100);
+    EXPECT_EQ(record.GetEthPort(1), 101);
+    EXPECT_EQ(record.GetEthPort(2), 5002);  // untouched
+}
+
+TEST(ConfigFileReader, ValuesAreParsedCutAndClamped) {
+    TempFolder folder;
+    const std::string body =
+        Product("QVL-VKT-A2704") +
+        Config(
+            "<Ethernet unicast=\"10\" unicastip=\"C0A8001\" unicycle=\"0\">"
+            "<Device0 dhcp=\"-1\" ip=\"C0A8\" submask=\" FFFFFF00\" gateway=\"C0A80001FFFF\""
+            " dlyT=\"70000\" phyconf=\"0x1F\"/></Ethernet>"
+            "<Serial><Device0 bps=\"-1\" data=\"263\" parity=\" +2\" stop=\"7\" dlyT=\"x\"/>"
+            "</Serial>"
+            "<Gateway><Gate0 enable=\"0\" ethport=\"70000\" timeout=\"-1\" socktype=\"1\""
+            " fetdatasize=\"5\" fettimewait=\"99999999999\" fetenddata0=\"0x810A\""
+            " fetenddata3=\"1800d\" fetenddata9=\"1234\"/></Gateway>"
+            "<Etc telnet=\"2\"/>");
+    ProductDataStruct record = KnownRecord();
+    MessageHost host;
+    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    EXPECT_EQ(record.GetUnicast(), 1);
+    EXPECT_EQ(record.GetUnicastIp(), (Ipv4{192, 168, 0, 16}));
+    EXPECT_EQ(record.GetUnicycle(), 1);
+    EXPECT_EQ(record.GetDhcp(), 0);
+    EXPECT_EQ(record.GetIp(), (Ipv4{192, 168, 0, 0}));
+    // A blank takes a character's place: " F", "FF", "FF", "F0".
+    EXPECT_EQ(record.GetSubmask(), (Ipv4{15, 255, 255, 240}));
+    EXPECT_EQ(record.GetGateway(), (Ipv4{192, 168, 0, 1}));
+    EXPECT_EQ(record.ImageU16(176), 4464);
+    EXPECT_EQ(record.ImageU16(102), 0x1F);
+    EXPECT_EQ(record.GetBps(0), 0xFFFFFFFFu);
+    EXPECT_EQ(record.GetData(0), 7);
+    EXPECT_EQ(record.GetParity(0), 2);
+    EXPECT_EQ(record.ImageU8(616 + 6), 1);  // stop is not applied
+    EXPECT_EQ(record.GetSerialDlyT(0), 0);
+    EXPECT_EQ(record.GetEthPort(0), 4464);
+    EXPECT_EQ(record.GetTimeout(0), 3000u);
+    EXPECT_EQ(record.GetSockType(0), 1);
+    EXPECT_EQ(record.GetFetDataSize(0), 10);
+    EXPECT_EQ(record.GetFetTimeWait(0), 10000u);
+    EXPECT_EQ(record.GetFetEndWord(0, 0), 0x810A);
+    EXPECT_EQ(record.GetFetEndWord(0, 1), 0x800D);  // not in the file: kept
+    EXPECT_EQ(record.GetFetEndWord(0, 3), 0x800D);
+    EXPECT_EQ(record.GetTelnet(), 0);  // "2" has no digit of base 2
+}
+
+TEST(ConfigFileReader, TextsRespectTheirFieldsInDeviceBytes) {
+    struct TextCase {
+        std::string password;     // as written in the file (UTF-8)
+        std::string description;  // as written in the file (UTF-8)
+        std::string storedPassword;
+        std::string storedDescription;
+    };
+    std::string thirtyAccents;
+    for (int i = 0; i < 30; ++i)
+        thirtyAccents += "\xC3\xA9";  // 60 bytes of UTF-8, 30 device bytes
+    const TextCase cases[] = {
+        {"12345678", std::string(30, 'd'), "12345678", std::string(30, 'd')},
+        // Too long for the field: the field keeps its value, silently.
+        {"123456789", std::string(31, 'd'), "s3cret", "Caf\xE9 line \x80 5"},
+        {"pw", thirtyAccents, "pw", std::string(30, '\xE9')},
+        {"pw", thirtyAccents + "\xC3\xA9", "pw", "Caf\xE9 line \x80 5"},
+        // No form in the device code page.
+        {"\xE6\x97\xA5", "a\xE6\x97\xA5z", "?", "a?z"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        TempFolder folder;
+        const std::string body =
+            Product("QVL-VKT-A2704") +
+            Config("<Etc telnetpw=\"" + c.password + "\" description=\"" + c.description + "\"/>");
+        ProductDataStruct record = KnownRecord();
+        MessageHost host;
+        ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(record.GetTelnetPw(), c.storedPassword);
+        EXPECT_EQ(record.GetDescription(), c.storedDescription);
+    }
+}
+
+TEST(ConfigFileReader, DeviceCodePageIsHonoured) {
+    TempFolder folder;
+    const std::string body =
+        Product("QVL-VKT-A2704") + Config("<Etc description=\"\xD0\x94\xD0\xB5\"/>");
+    ProductDataStruct record = KnownRecord();
+    MessageHost host;
+    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host, "CP1251"), 0);
+    EXPECT_EQ(record.GetDescription(), "\xC4\xE5");
+}
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// Input that is not a configuration file: the reader says so once, returns 0 and leaves
+// the record alone. A document that breaks off half-way applies none of its first half.
+TEST(ConfigFileReader, DamagedInput) {
+    const std::string valid = ConfigFileText(KnownRecord());
+    struct DamageCase {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const DamageCase cases[] = {
+        {"empty file", "", "No Quorvel Product"},
+        {"not XML", "hello, this is not a document\n", "No Quorvel Product"},
+        {"binary", std::string("\x00\x01\x02\xFF\xFE", 5), "No Quorvel Product"},
+        {"UTF-16 file", Utf16Le(valid), "No Quorvel Product"},
+        {"cut in half", valid.substr(0, valid.size() / 2), "No Quorvel Product"},
+        {"unclosed attribute", Document(Product("QVL-VKT-A2704") + "<Config><Etc telnet=\"0/>"),
+         "No Quorvel Product"},
+        {"other root", "<?xml version=\"1.0\"?><Other><Config/></Other>", "No Quorvel Product"},
+        {"root without children", "<Quorvel version=\"1.00\" MadeBy=\"x\"/>", "bloken config data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = AllCarriedFieldsChanged();
+        const ProductDataStruct before = record;
+        MessageHost host;
+        EXPECT_EQ(LoadConfigFile(record, folder.Write("f.xml", c.bytes), host), 0);
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(record, before);
+    }
+}
+
+TEST(ConfigFileReader, MissingFileSaysNoProductAndGivesTheReason) {
+    TempFolder folder;
+    ProductDataStruct record = KnownRecord();
+    MessageHost host;
+    std::string why;
+    EXPECT_EQ(LoadConfigFile(record, folder / "missing.xml", host, settings::kDefaultDeviceCodePage,
+                             &why),
+              0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"No Quorvel Product"});
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(record, KnownRecord());
+}
+
+TEST(ConfigFileReader, VeryLargeAttributes) {
+    TempFolder folder;
+    const std::string huge(4 << 20, 'F');
+    const std::string body =
+        Product("QVL-VKT-A2704") +
+        Config("<Ethernet unicycle=\"" + std::string(4 << 20, '9') + "\"><Device0 ip=\"C0A80001" +
+               huge + "\"/></Ethernet><Etc description=\"" + huge + "\" telnetpw=\"" + huge +
+               "\"/>");
+    ProductDataStruct record = KnownRecord();
+    MessageHost host;
+    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(record.GetUnicycle(), 3600);  // clamped, cut to 16 bits, clamped again
+    EXPECT_EQ(record.GetIp(), (Ipv4{192, 168, 0, 1}));
+    EXPECT_EQ(record.GetDescription(), "Caf\xE9 line \x80 5");
+    EXPECT_EQ(record.GetTelnetPw(), "s3cret");
+}
+
+TEST(ConfigFileReader, DeeplyNestedElements) {
+    constexpr int kDepth = 100000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i)
+        deep += "<n>";
+    for (int i = 0; i < kDepth; ++i)
+        deep += "</n>";
+    struct NestCase {
+        const char* name;
+        std::string bytes;
+    };
+    const NestCase cases[] = {
+        // Deep clutter inside Config, before the element that matters.
+        {"inside Config",
+         Document(Product("QVL-VKT-A2704") + Config(deep + "<Etc description=\"deep\"/>"))},
+        // The root itself far down in the document.
+        {"root far down",
+         "<a>" +
+             Replace(deep, "<n></n>",
+                     "<n><Quorvel>" + Product("QVL-VKT-A2704") +
+                         Config("<Etc description=\"deep\"/>") + "</Quorvel></n>") +
+             "</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = KnownRecord();
+        MessageHost host;
+        ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", c.bytes), host), 0);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(record.GetDescription(), "deep");
+    }
+}
+
+}  // namespace
+}  // namespace tunewise

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <pugixml.hpp>
+
+#include <csignal>
+
+#include "ConfigFileTestSupport.h"
+#include "configfile/ConfigFile.h"
+
+namespace tunewise {
+namespace {
+
+using testing::KnownRecord;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+TEST(ConfigFileWriter, WritesTheKnownRecordAsTheCheckedInFile) {
+    TempFolder folder;
+    const auto path = folder / "QV2704-000001.xml";
+    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    EXPECT_EQ(ReadBytes(path),
+              ReadBytes(std::filesystem::path(TUNEWISE_TEST_DATA) / "export-a2704.xml"));
+}
+
+TEST(ConfigFileWriter, DocumentShapeAndValueForms) {
+    TempFolder folder;
+    const auto path = folder / "out.xml";
+    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration));
+
+    // Declaration first, then the root with its identification attributes in order.
+    ASSERT_EQ(document.first_child().type(), pugi::node_declaration);
+    EXPECT_STREQ(document.first_child().attribute("encoding").value(), "UTF-8");
+    const pugi::xml_node root = document.child("Quorvel");
+    std::vector<std::string> names;
+    for (const auto& attribute : root.attributes())
+        names.emplace_back(attribute.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"version", "MadeBy", "e-mail", "tel", "web"}));
+    EXPECT_STREQ(root.attribute("version").value(), "1.00");
+
+    std::vector<std::string> children;
+    for (const auto& child : root.children())
+        children.emplace_back(child.name());
+    EXPECT_EQ(children, (std::vector<std::string>{"Product", "Config"}));
+    children.clear();
+    for (const auto& child : root.child("Config").children())
+        children.emplace_back(child.name());
+    EXPECT_EQ(children, (std::vector<std::string>{"Ethernet", "Serial", "Gate", "Etc"}));
+
+    const auto product = root.child("Product");
+    EXPECT_STREQ(product.attribute("paraID").value(), "abcd");
+    EXPECT_STREQ(product.attribute("ver").value(), "105");
+    const auto gate0 = root.child("Config").child("Gate").child("Gate0");
+    EXPECT_STREQ(gate0.attribute("fetenddata0").value(), "0");
+    EXPECT_STREQ(gate0.attribute("fetenddata1").value(), "800d");
+    EXPECT_STREQ(gate0.attribute("fetenddata2").value(), "810a");
+    EXPECT_STREQ(gate0.attribute("fettimewait").value(), "10");
+    EXPECT_STREQ(gate0.attribute("timeout").value(), "3000");
+    EXPECT_STREQ(gate0.attribute("enable").value(), "1");
+    EXPECT_STREQ(root.child("Config").child("Serial").child("Device0").attribute("stop").value(),
+                 "0");
+    // é and € of the device's code page, as UTF-8.
+    EXPECT_STREQ(root.child("Config").child("Etc").attribute("description").value(),
+                 "Caf\xC3\xA9 line \xE2\x82\xAC 5");
+    // The unicast destination port (12345) has no place in the file.
+    EXPECT_EQ(ReadBytes(path).find("12345"), std::string::npos);
+}
+
+TEST(ConfigFileWriter, DeviceCodePageDecidesHowTextsAreRead) {
+    ProductDataStruct record = KnownRecord();
+    ASSERT_EQ(record.SetDescription("\xC4\xE5"), 0);  // two bytes of a Cyrillic code page
+    pugi::xml_document document;
+    const std::string text = ConfigFileText(record, "CP1251");
+    ASSERT_TRUE(document.load_string(text.c_str()));
+    EXPECT_STREQ(document.select_node("//Etc").node().attribute("description").value(),
+                 "\xD0\x94\xD0\xB5");  // "Де"
+}
+
+TEST(ConfigFileWriter, UnsupportedModelWritesNothing) {
+    TempFolder folder;
+    ProductDataStruct unknown;  // model name empty: unknown-model defaults
+    ASSERT_EQ(unknown.IsSupportedModel(), 0);
+    const auto path = folder / "none.xml";
+    EXPECT_EQ(SaveConfigFile(unknown, path), -1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(ConfigFileWriter, ReplacesAnExistingFileWhole) {
+    TempFolder folder;
+    const auto path = folder.Write("old.xml", std::string(100000, 'x'));
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    EXPECT_EQ(ReadBytes(path), ConfigFileText(KnownRecord()));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(ConfigFileWriter, MissingFolderFailsWithAReason) {
+    TempFolder folder;
+    std::string why;
+    EXPECT_EQ(SaveConfigFile(KnownRecord(), folder / "no/such/folder.xml",
+                             settings::kDefaultDeviceCodePage, &why),
+              CFG_SAVE_FAILED);
+    EXPECT_NE(why.find("No such file"), std::string::npos) << why;
+}
+
+TEST(ConfigFileWriter, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root; the size-limit case covers this";
+    TempFolder folder;
+    const auto path = folder.Write("keep.xml", "old contents");
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0500));
+    EXPECT_EQ(SaveConfigFile(KnownRecord(), path), CFG_SAVE_FAILED);
+    EXPECT_EQ(testing::ReadBytes(path), "old contents");
+}
+
+// A write that fails half-way (here: the process may not write files that large) leaves the
+// old file untouched and no partial file beside it.
+TEST(ConfigFileWriter, FailedWriteKeepsTheOldFile) {
+    TempFolder folder;
+    const auto path = folder.Write("keep.xml", "old contents");
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string why;
+    const int result = SaveConfigFile(KnownRecord(), path, settings::kDefaultDeviceCodePage, &why);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, CFG_SAVE_FAILED);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(testing::ReadBytes(path), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
+}  // namespace tunewise

@@ -1,0 +1,62 @@
+#include "configfile/DeviceText.h"
+
+#include <gtest/gtest.h>
+
+namespace tunewise {
+namespace {
+
+struct TextCase {
+    const char* codePage;
+    std::string device;
+    std::string utf8;
+};
+
+// Texts that have a form on both sides convert there and back unchanged.
+TEST(DeviceText, RoundTrips) {
+    const TextCase cases[] = {
+        {"CP1252", "plain ASCII 123", "plain ASCII 123"},
+        {"CP1252", "Caf\xE9", "Caf\xC3\xA9"},
+        {"CP1252", "\x80\x99\xFF", "\xE2\x82\xAC\xE2\x84\xA2\xC3\xBF"},  // € ™ ÿ
+        {"CP1251", "\xC4\xE5", "\xD0\x94\xD0\xB5"},                      // Де
+        {"CP932", "\x93\xFA", "\xE6\x97\xA5"},  // a double-byte code page: 日
+        {"CP1252", "", ""},
+    };
+    for (const auto& c : cases) {
+        const DeviceText text(c.codePage);
+        EXPECT_TRUE(text.IsKnown()) << c.codePage;
+        EXPECT_EQ(text.ToUtf8(c.device), c.utf8) << c.codePage << " " << c.device;
+        EXPECT_EQ(text.FromUtf8(c.utf8), c.device) << c.codePage << " " << c.utf8;
+    }
+}
+
+// Whatever has no form on the other side becomes one '?' per character.
+TEST(DeviceText, UnconvertibleCharactersBecomeQuestionMarks) {
+    const DeviceText cp1252("CP1252");
+    EXPECT_EQ(cp1252.FromUtf8("a\xE6\x97\xA5"
+                              "b"),
+              "a?b");                                        // 日 has no CP1252 form
+    EXPECT_EQ(cp1252.FromUtf8("\xF0\x9F\x98\x80!"), "?!");   // four-byte character
+    EXPECT_EQ(cp1252.FromUtf8("x\xC3"), "x?");               // cut sequence at the end
+    EXPECT_EQ(cp1252.FromUtf8("\xFF\xFEz"), "??z");          // not UTF-8 at all
+    EXPECT_EQ(cp1252.ToUtf8("a\x81z"), "a?z");               // 0x81 is unassigned
+    EXPECT_EQ(DeviceText("CP932").ToUtf8("ok\x93"), "ok?");  // lead byte without trail
+}
+
+TEST(DeviceText, LimitEndsOnAWholeCharacter) {
+    const DeviceText cp932("CP932");
+    // Three characters of two bytes each: a limit of 5 keeps two.
+    EXPECT_EQ(cp932.FromUtf8("\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5", 5), "\x93\xFA\x93\xFA");
+    EXPECT_EQ(DeviceText("CP1252").FromUtf8("abcdef", 4), "abcd");
+    EXPECT_EQ(DeviceText("CP1252").FromUtf8("ab\xE6\x97\xA5z", 3), "ab?");
+    EXPECT_EQ(DeviceText("CP1252").FromUtf8("abc", 0), "");
+}
+
+TEST(DeviceText, UnknownCodePageKeepsAsciiOnly) {
+    const DeviceText text("NO-SUCH-CODEPAGE");
+    EXPECT_FALSE(text.IsKnown());
+    EXPECT_EQ(text.ToUtf8("ab\xE9"), "ab?");
+    EXPECT_EQ(text.FromUtf8("ab\xC3\xA9z"), "ab?z");
+}
+
+}  // namespace
+}  // namespace tunewise

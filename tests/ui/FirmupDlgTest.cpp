@@ -1,0 +1,268 @@
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "PageTestSupport.h"
+#include "ui/FirmupDlg.h"
+
+namespace tunewise::ui {
+namespace {
+
+using namespace pagetest;
+
+const QString kInstructions = QStringLiteral(
+    "Procedure\n1.connected to the Serial port of the product.\n2.Press the [Run] button.\n"
+    "3.turn ON the power of the product, or press the RESET button.");
+const QString kWarning = QStringLiteral(
+    "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)");
+
+// A link whose download runs until the test ends it (or the dialog stops it).
+class FakeFirmwareLink : public FirmwareLink {
+  public:
+    int ImageCount() const override { return 2; }
+    std::uint16_t ImageVersion(int index) const override { return index == 0 ? 0x0091 : 0x0090; }
+    std::string LoadImageFile(const std::string& path) override {
+        loadedPath = path;
+        return path.ends_with(".bin") ? std::string() : std::string("Not a firmware file.");
+    }
+    int Download(int index) override { return Run(index); }
+    int DownloadFile() override { return Run(-1); }
+    void Stop() override {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    bool TakeActivity() override { return activity_.exchange(false); }
+
+    void Finish(int result) {
+        std::lock_guard lock(mutex_);
+        result_ = result;
+        changed_.notify_all();
+    }
+    void Activity() { activity_ = true; }
+    std::vector<int> Started() {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    bool Running() {
+        std::lock_guard lock(mutex_);
+        return running_;
+    }
+    bool StopRequested() {
+        std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+    std::string loadedPath;
+
+  private:
+    int Run(int index) {
+        std::unique_lock lock(mutex_);
+        started_.push_back(index);
+        running_ = true;
+        stopped_ = false;
+        result_.reset();
+        changed_.wait_for(lock, std::chrono::seconds(30),
+                          [&] { return stopped_ || result_.has_value(); });
+        running_ = false;
+        const int result = result_.value_or(-1);
+        result_.reset();
+        return result;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<int> started_;
+    std::optional<int> result_;
+    bool running_ = false;
+    bool stopped_ = false;
+    std::atomic<bool> activity_{false};
+};
+
+class ScriptedPrompts : public FirmupPrompts {
+  public:
+    void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+    bool AskYesNo(QWidget*, const QString& text) override {
+        questions.push_back(text);
+        const bool answer = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return answer;
+    }
+    QString AskFirmwareFile(QWidget*) override { return file; }
+
+    std::vector<QString> messages;
+    std::vector<QString> questions;
+    std::deque<bool> answers;
+    QString file;
+};
+
+class FirmupDlgTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dialog.SetPrompts(prompts);
+        dialog.SetCountdownTick(std::chrono::milliseconds(10));
+    }
+    void TearDown() override {
+        link.Finish(-1);
+        dialog.hide();
+    }
+    QPushButton* Run() { return Find<QPushButton>(&dialog, "runButton"); }
+    QComboBox* Images() { return Find<QComboBox>(&dialog, "imageList"); }
+    QLabel* Text() { return Find<QLabel>(&dialog, "instructions"); }
+    QProgressBar* Bar() { return Find<QProgressBar>(&dialog, "progress"); }
+    void OpenAndWaitForRun() {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(Run()->isEnabled(), 10000);
+    }
+    void StartDownload() {
+        Click(Run());
+        QTRY_VERIFY_WITH_TIMEOUT(link.Running(), 10000);
+    }
+
+    FakeFirmwareLink link;
+    ScriptedPrompts prompts;
+    FirmupDlg dialog{link};
+};
+
+TEST_F(FirmupDlgTest, CountsDownBeforeOfferingRun) {
+    dialog.SetCountdownTick(std::chrono::milliseconds(1000));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(Images()->count(), 3);
+    EXPECT_EQ(Images()->itemText(0), "v  0.91");
+    EXPECT_EQ(Images()->itemText(1), "v  0.90");
+    EXPECT_EQ(Images()->itemText(2), "From file...");
+    EXPECT_EQ(Images()->currentIndex(), 0);
+    EXPECT_EQ(Text()->text(), kInstructions);
+    EXPECT_EQ(Bar()->maximum(), 5);
+    EXPECT_EQ(Bar()->value(), 5);
+    Screenshot(&dialog, QStringLiteral("firmup_waiting"));
+
+    QStringList captions{Run()->text()};
+    bool disabledWhileWaiting = true;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (captions.last() != Run()->text())
+                captions << Run()->text();
+            if (Run()->text().startsWith(QStringLiteral("Wait")))
+                disabledWhileWaiting = disabledWhileWaiting && !Run()->isEnabled();
+            return Run()->isEnabled();
+        }(),
+        15000);
+    EXPECT_TRUE(disabledWhileWaiting);
+    EXPECT_EQ(captions, (QStringList{"Wait..5", "Wait...4", "Wait...3", "Wait...2", "Wait...1",
+                                     "Wait...0", "Run"}));
+    EXPECT_EQ(Bar()->value(), 0);
+    Screenshot(&dialog, QStringLiteral("firmup_ready"));
+}
+
+TEST_F(FirmupDlgTest, EnterNeitherRunsNorCloses) {
+    OpenAndWaitForRun();
+    Run()->setFocus();
+    QTest::keyClick(Run(), Qt::Key_Return);
+    QTest::keyClick(Images(), Qt::Key_Enter);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(link.Started().empty());
+    EXPECT_FALSE(dialog.DownloadRunning());
+}
+
+TEST_F(FirmupDlgTest, DownloadSucceeds) {
+    OpenAndWaitForRun();
+    Choose(Images(), 1);
+    StartDownload();
+    EXPECT_EQ(link.Started(), (std::vector<int>{1}));
+    EXPECT_TRUE(dialog.DownloadRunning());
+    EXPECT_EQ(Text()->text(), kWarning);
+    EXPECT_FALSE(Run()->isEnabled());
+    EXPECT_FALSE(Images()->isEnabled());
+    EXPECT_EQ(Bar()->maximum(), 10000);
+    // Each activity seen by the watch timer moves the bar one step.
+    for (int step = 1; step <= 3; ++step) {
+        link.Activity();
+        QTRY_COMPARE_WITH_TIMEOUT(Bar()->value(), 10 * step, 5000);
+    }
+    Screenshot(&dialog, QStringLiteral("firmup_downloading"));
+    link.Finish(0);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
+    EXPECT_EQ(prompts.messages[0], "Update Success.");
+    EXPECT_FALSE(dialog.DownloadRunning());
+    EXPECT_EQ(Text()->text(), kInstructions);
+    EXPECT_EQ(Bar()->value(), 10000);
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_TRUE(Images()->isEnabled());
+    Screenshot(&dialog, QStringLiteral("firmup_finished"));
+}
+
+TEST_F(FirmupDlgTest, FailureAllowsAnotherRun) {
+    OpenAndWaitForRun();
+    StartDownload();
+    link.Finish(-1);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
+    EXPECT_EQ(prompts.messages[0], "Update Fail.");
+    EXPECT_TRUE(Run()->isEnabled());
+    EXPECT_TRUE(Images()->isEnabled());
+    StartDownload();
+    link.Finish(0);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{2}, 5000);
+    EXPECT_EQ(prompts.messages[1], "Update Success.");
+    EXPECT_EQ(link.Started(), (std::vector<int>{0, 0}));
+}
+
+TEST_F(FirmupDlgTest, ClosingDuringDownloadAsksAndStopsTheWorker) {
+    OpenAndWaitForRun();
+    StartDownload();
+    prompts.answers = {false, true};
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // "No": the download goes on
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(link.StopRequested());
+    EXPECT_TRUE(dialog.DownloadRunning());
+
+    Click(Find<QPushButton>(&dialog, "cancelButton"));  // "Yes": stopped and joined
+    ASSERT_EQ(prompts.questions.size(), 2u);
+    EXPECT_TRUE(link.StopRequested());
+    EXPECT_FALSE(link.Running());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.DownloadRunning());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // The next opening starts afresh.
+    OpenAndWaitForRun();
+    EXPECT_FALSE(dialog.DownloadRunning());
+    EXPECT_EQ(Text()->text(), kInstructions);
+    StartDownload();
+    EXPECT_EQ(link.Started().size(), 2u);
+}
+
+TEST_F(FirmupDlgTest, ImageFromFile) {
+    OpenAndWaitForRun();
+    // Cancelled, then refused: the selection goes back to the first image.
+    Choose(Images(), 2);
+    EXPECT_EQ(Images()->currentIndex(), 0);
+    prompts.file = QStringLiteral("/tmp/notes.txt");
+    Choose(Images(), 2);
+    EXPECT_EQ(Images()->currentIndex(), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], "Not a firmware file.");
+
+    prompts.file = QStringLiteral("/tmp/images/device-0.92.bin");
+    Choose(Images(), 2);
+    EXPECT_EQ(Images()->currentIndex(), 2);
+    EXPECT_EQ(Images()->itemText(2), "device-0.92.bin");
+    EXPECT_EQ(link.loadedPath, "/tmp/images/device-0.92.bin");
+    StartDownload();
+    EXPECT_EQ(link.Started(), (std::vector<int>{-1}));
+    link.Finish(0);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{2}, 5000);
+    EXPECT_EQ(prompts.messages[1], "Update Success.");
+}
+
+}  // namespace
+}  // namespace tunewise::ui

@@ -1,0 +1,28 @@
+// The firmware dialog's view of the link manager.
+#pragma once
+
+#include "ui/FirmwareLink.h"
+
+namespace tunewise {
+class CommTools;
+}
+
+namespace tunewise::ui {
+
+class CommToolsFirmwareLink : public FirmwareLink {
+  public:
+    explicit CommToolsFirmwareLink(CommTools& comm) : comm_(comm) {}
+
+    int ImageCount() const override;
+    std::uint16_t ImageVersion(int index) const override;
+    std::string LoadImageFile(const std::string& path) override;
+    int Download(int index) override;
+    int DownloadFile() override;
+    void Stop() override;
+    bool TakeActivity() override;
+
+  private:
+    CommTools& comm_;
+};
+
+}  // namespace tunewise::ui

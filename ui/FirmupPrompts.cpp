@@ -1,0 +1,34 @@
+#include "ui/FirmupPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tunewise::ui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("KDR Tunewise Tool");
+
+class ModalPrompts : public FirmupPrompts {
+  public:
+    void ShowMessage(QWidget* parent, const QString& text) override {
+        QMessageBox::warning(parent, kCaption, text, QMessageBox::Ok);
+    }
+    bool AskYesNo(QWidget* parent, const QString& text) override {
+        return QMessageBox::question(parent, kCaption, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    QString AskFirmwareFile(QWidget* parent) override {
+        return QFileDialog::getOpenFileName(
+            parent, QString(), QString(), QStringLiteral("Firmware Files (*.bin);;All Files (*)"));
+    }
+};
+
+}  // namespace
+
+FirmupPrompts& FirmupPrompts::Modal() {
+    static ModalPrompts prompts;
+    return prompts;
+}
+
+}  // namespace tunewise::ui

@@ -1,0 +1,30 @@
+// What the firmware update dialog needs of the link: the images it may offer, an image
+// taken from a file, the download itself (run on the dialog's worker thread), a way to stop
+// that download, and the activity flag that moves the progress bar.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tunewise::ui {
+
+class FirmwareLink {
+  public:
+    virtual ~FirmwareLink() = default;
+
+    virtual int ImageCount() const = 0;
+    virtual std::uint16_t ImageVersion(int index) const = 0;
+    // Reads an image file for DownloadFile; an empty result on success, else the reason.
+    virtual std::string LoadImageFile(const std::string& path) = 0;
+
+    // Both run on the worker thread and return 0 on success.
+    virtual int Download(int index) = 0;
+    virtual int DownloadFile() = 0;
+    // Called from the window's thread: makes a running download return soon.
+    virtual void Stop() = 0;
+
+    // Reads and clears the activity flag (set by the download for each block it sends).
+    virtual bool TakeActivity() = 0;
+};
+
+}  // namespace tunewise::ui

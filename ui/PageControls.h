@@ -1,0 +1,41 @@
+// Small helpers the configuration pages share: placing controls in dialog units, checking
+// one button of a group (or none), and setting an edit's text so that its change handler
+// runs even when the text is already shown.
+#pragma once
+
+#include <QRect>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tunewise::ui {
+
+// Dialog units of a widget's font: a horizontal unit is a quarter of the average character
+// width, a vertical unit an eighth of the character height.
+class DialogUnits {
+  public:
+    explicit DialogUnits(const QWidget* page);
+    QRect Rect(int x, int y, int width, int height) const;
+    QSize Size(int width, int height) const;
+    void Place(QWidget* control, int x, int y, int width, int height) const;
+
+  private:
+    double xUnit_ = 1.5;
+    double yUnit_ = 1.625;
+};
+
+// A label placed in dialog units; it grows to the right when its text needs more room.
+QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int x, int y, int width,
+                 int height);
+
+// Checks the button of `group` whose id is `id` and unchecks the others; an id that no
+// button has leaves all of them unchecked.
+void CheckOnly(QButtonGroup* group, int id);
+
+// Sets the edit's text and makes sure its text-change handlers run, also when the edit
+// already shows that text. A text longer than the edit's character limit is set whole.
+void ShowText(QLineEdit* edit, const QString& text);
+
+}  // namespace tunewise::ui
