@@ -229,7 +229,9 @@ void SimBootLoader::HandleBlock(const std::vector<std::uint8_t>& bytes, Clock::t
         }
         expected_ = 0;
         phase_ = Phase::Announcing;
-        nextReady_ = Clock::now() + options_.readyInterval / 5;
+        // A reset takes a while; the tool must have taken the abandon answer on its own, or
+        // it would lose it together with the ready signal.
+        nextReady_ = Clock::now() + 2 * options_.readyInterval;
     };
     if (b == faults.silentAtBlock) {
         phase_ = Phase::Silent;
@@ -266,6 +268,16 @@ void SimBootLoader::HandleBlock(const std::vector<std::uint8_t>& bytes, Clock::t
         std::lock_guard lock(mutex_);
         ++report_.blocksAccepted;
         report_.image.insert(report_.image.end(), plain.begin(), plain.end());
+    }
+    if (last && faults.lastNotComplete) {
+        --expected_;  // it will come again
+        {
+            std::lock_guard lock(mutex_);
+            report_.image.resize(report_.image.size() - plain.size());
+            --report_.blocksAccepted;
+        }
+        Answer(static_cast<std::uint16_t>(b + 1), answerAt);
+        return;
     }
     if (last) {
         Answer(kComplete, answerAt);

@@ -23,9 +23,10 @@ struct BootLoaderFaults {
     int silentAtBlock = -1;  // from the arrival of this block on, answers nothing
     int repeatAtBlock = -1;  // asks for this block again, repeatCount times in a row
     int repeatCount = 1;
-    int abandonAtBlock = -1;  // abandons the transfer once, when this block first arrives
-    int strayAtBlock = -1;    // answers this block's first arrival with three bytes at once
-                              // (a repeat request and a stray byte), then accepts it
+    int abandonAtBlock = -1;       // abandons the transfer once, when this block first arrives
+    int strayAtBlock = -1;         // answers this block's first arrival with three bytes at once
+                                   // (a repeat request and a stray byte), then accepts it
+    bool lastNotComplete = false;  // answers the last block like any other accepted block
 };
 
 struct BootLoaderOptions {
