@@ -11,14 +11,18 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/BufferQueue.h"
 #include "link/COMPort.h"
+#include "link/DiscoveryReceiver.h"
 #include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
 #include "link/SerialDataRelay.h"
+#include "link/TcpStream.h"
 #include "link/TransferFrame.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
@@ -57,11 +61,18 @@ class CommTools {
     int SerialDisconnect();
     void ResetTransfer();
     bool SerialIsOpen() const { return port.IsOpen(); }
+    // Why the last FillPortList could not list the machine's ports (empty when it could).
+    const std::string& PortListError() const { return portListError_; }
 
     // Ethernet discovery.
     int StartDiscovery(LinkHost& owner);
     int SendProbe();
     int StopDiscovery();
+    // Why the last SendProbe reached no destination (empty after one that went out).
+    const std::string& ProbeError() const { return probeError; }
+    bool DiscoveryRunning() const { return discovery.Running(); }
+    // The receiver thread's kernel id, for measuring how often it wakes (0 when stopped).
+    int DiscoveryThreadId() const { return discovery.ThreadId(); }
 
     // Ethernet configuration session.
     int InitSocket();
@@ -109,6 +120,15 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
+    enum class SerialFrameResult { Accepted, Failed };
+    struct SerialFrameTexts {
+        const char* timeout;
+        const char* sequence;  // printf pattern: expected, then received sequence word
+    };
+    SerialFrameResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
+    void WriteSerial(std::span<const std::uint8_t> bytes);
+    void WriteSerial(std::string_view text);
+    std::string portListError_;
     std::uint16_t imageLen = 0;
     std::array<std::uint8_t, 4096> imageBuf{};
     int frameFill = 0;
@@ -116,9 +136,14 @@ class CommTools {
     BufferQueue queue;
     COMPort port;
 
-    // Discovery state.
+    // Discovery state. The receiver's thread uses only its own socket and the owner; the
+    // receiver's destructor stops and joins it.
+    std::array<std::uint8_t, DiscoveryReceiver::kAnswerSize> probeBuf{};
+    std::string probeError;
+    DiscoveryReceiver discovery;
 
     // TCP session state.
+    TcpStream tcpSocket;
 
     // Firmware download state.
     SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner

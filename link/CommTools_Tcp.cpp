@@ -1,26 +1,317 @@
-#include "link/CommTools.h"
+#include <algorithm>
+#include <array>
+#include <string_view>
 
-// Placeholder until the TCP session lands.
+#include "link/CommTools.h"
+#include "link/ReplyBuffer.h"
+
 namespace tunewise {
+
+namespace {
+
+constexpr std::string_view kEnterConfig = "sfmvjwm\n";
+constexpr std::string_view kProductInfoRequest = "productinfo\n";
+constexpr std::string_view kLoadRequest = "load\n";
+constexpr std::string_view kSaveRequest = "save\n";
+constexpr std::uint8_t kAck = 'O';
+constexpr std::uint8_t kRefuse = 'E';
+
+constexpr std::size_t kMinGreeting = 26;
+constexpr int kGreetingIdlePasses = 12;
+constexpr int kLoginIdlePasses = 22;
+constexpr int kTransferIdlePasses = 2002;
+constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
+constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
+
+void SendByte(TcpStream& socket, std::uint8_t byte) {
+    socket.Send(std::span<const std::uint8_t>(&byte, 1));
+}
+
+// One receive whose bytes are dropped: whatever the device sent unasked.
+void DiscardWaiting(TcpStream& socket) {
+    std::array<std::uint8_t, 4096> scratch{};
+    socket.Receive(scratch);
+}
+
+struct FrameTexts {
+    std::string_view timeout;
+    std::string_view frameError;
+};
+
+// Collects one frame of a reply into `reply` (starting `leadIn` bytes in) and checks its CRC.
+// On failure the device gets 'E', the operator the text, and the socket is closed. A
+// connection that ended fails at once, like the time-out it would otherwise become.
+int ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> reply,
+                 std::size_t& count, std::size_t leadIn, int pauseMs, const FrameTexts& texts,
+                 TransferFrame& frame) {
+    int idlePasses = 0;
+    for (;;) {
+        const long n = socket.Receive(reply.subspan(count));
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            idlePasses = 0;
+        }
+        if (count >= leadIn + FRAME_SIZE)
+            break;
+        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
+            SendByte(socket, kRefuse);
+            host.ShowMessage(std::string(texts.timeout));
+            socket.Close();
+            return -1;
+        }
+        host.Pause(pauseMs);
+    }
+    std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(leadIn), FRAME_SIZE,
+                frame.bytes.begin());
+    if (!frame.CrcOk()) {
+        SendByte(socket, kRefuse);
+        host.ShowMessage(std::string(texts.frameError));
+        socket.Close();
+        return -1;
+    }
+    return 0;
+}
+
+enum class PhaseEnd { Keyword, Refused, Silent };
+
+// Waits for a login reply that contains `accept` (or `refuse`, when given), 100 ms a pass.
+PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::string_view accept,
+                    std::string_view refuse, bool postSteps) {
+    int idlePasses = 0;
+    for (;;) {
+        const long n = socket.Receive(reply.Room());
+        if (n > 0) {
+            reply.Added(static_cast<std::size_t>(n));
+            idlePasses = 0;
+        }
+        if (reply.Passes(accept))
+            return PhaseEnd::Keyword;
+        if (!refuse.empty() && reply.Passes(refuse))
+            return PhaseEnd::Refused;
+        if (n == TcpStream::kClosed)
+            return PhaseEnd::Silent;
+        host.Pause(100);
+        if (postSteps)
+            host.Post(WM_PROGRESS_STEP);
+        if (++idlePasses >= kLoginIdlePasses)
+            return PhaseEnd::Silent;
+    }
+}
+
+}  // namespace
+
 int CommTools::InitSocket() {
+    tcpSocket.Open();
     return 0;
 }
-int CommTools::EthernetConnect(const std::string&) {
-    return -1;
+
+int CommTools::EthernetConnect(const std::string& address) {
+    if (serialOwner == nullptr)
+        return -1;
+    LinkHost& host = *serialOwner;
+    tcpSocket.Close();
+    std::string why;
+    if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
+        host.ShowMessage("Error! Ethernet connect failed");
+        tcpSocket.Close();
+        return -1;
+    }
+
+    // Greeting: its content is the device's; only its length counts.
+    ReplyBuffer reply;
+    reply.Clear();
+    for (int idlePasses = 0; idlePasses < kGreetingIdlePasses;) {
+        const long n = tcpSocket.Receive(reply.Room());
+        if (n > 0) {
+            reply.Added(static_cast<std::size_t>(n));
+            idlePasses = 0;
+        }
+        if (n == TcpStream::kClosed)
+            break;
+        host.Pause(100);
+        host.Post(WM_PROGRESS_STEP);
+        ++idlePasses;
+    }
+    if (reply.Count() < kMinGreeting) {
+        tcpSocket.Close();
+        return -4;
+    }
+
+    const std::optional<std::string> password = host.AskPassword();
+    if (!password) {
+        tcpSocket.Close();
+        return -1;
+    }
+
+    tcpSocket.Send(kEnterConfig);
+    reply.Clear();
+    if (AwaitReply(tcpSocket, host, reply, "Password", {}, false) != PhaseEnd::Keyword) {
+        host.ShowMessage("Ethernet connect timeout.");
+        tcpSocket.Close();
+        return -1;
+    }
+
+    host.Post(WM_PROGRESS_STEP);
+    tcpSocket.Send(*password + "\n");
+    reply.Clear();
+    switch (AwaitReply(tcpSocket, host, reply, "S00", "ERR", true)) {
+        case PhaseEnd::Keyword:
+            break;
+        case PhaseEnd::Refused:
+            return -2;
+        case PhaseEnd::Silent:
+            host.ShowMessage("Error! Ethernet receive data timeout");
+            tcpSocket.Close();
+            return -1;
+    }
+
+    if (EthernetLoadProductInfo() != 0)
+        return -1;
+    host.Post(WM_PROGRESS_STEP);
+    host.Pause(100);
+    if (EthernetLoadConfig() != 0)
+        return -1;
+
+    if (record_.GetCompany() != "Quorvel") {
+        host.ShowMessage("not supported product.\n (Unknown company.)");
+        return -1;
+    }
+    const std::string model = record_.GetModelName();
+    if (model.rfind("QVL-TD-", 0) != 0 && model.rfind("QVL-VKT-", 0) != 0) {
+        host.ShowMessage("not supported product.\n (Unknown Product.)");
+        return -1;
+    }
+    if (record_.CheckFirmwareVersion() != 0) {
+        host.ShowMessage("Not supported Firmware Version.\nPlease, using the updated program.\n\n" +
+                         std::string(settings::kMakerWebAddress));
+        return -1;
+    }
+    return 0;
 }
+
 int CommTools::EthernetLoadProductInfo() {
-    return -1;
-}
-int CommTools::EthernetLoadConfig() {
-    return -1;
-}
-int CommTools::EthernetLoad() {
-    return -1;
-}
-int CommTools::EthernetSaveConfig() {
-    return -1;
-}
-int CommTools::EthernetDisconnect() {
+    if (serialOwner == nullptr)
+        return -1;
+    LinkHost& host = *serialOwner;
+    DiscardWaiting(tcpSocket);
+    std::array<std::uint8_t, 4096> reply{};
+    std::size_t count = 0;
+    tcpSocket.Send(kProductInfoRequest);
+    const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
+                           "Error! [Load product] receive frame error.(Ethernet)"};
+    if (ReceiveFrame(tcpSocket, host, reply, count, kLeadIn, 1, texts, frame) != 0)
+        return -1;
+    SendByte(tcpSocket, kAck);
+    host.Post(WM_PROGRESS_STEP);
+    record_.SetProductInfo(frame.Data());
+    host.Post(WM_CONFIG_LOADED);
+    DiscardWaiting(tcpSocket);
     return 0;
 }
+
+int CommTools::EthernetLoadConfig() {
+    if (serialOwner == nullptr)
+        return -1;
+    LinkHost& host = *serialOwner;
+    DiscardWaiting(tcpSocket);
+    std::array<std::uint8_t, 2048> reply{};
+    std::array<std::uint8_t, kImageRoom> image{};
+    std::size_t count = 0;
+    std::size_t length = 0;
+    tcpSocket.Send(kLoadRequest);
+    const FrameTexts texts{"Error! [Load config] receive timeout. (Ethernet)",
+                           "Error! [Load config] receive frame error. (Ethernet)"};
+    for (std::size_t leadIn = kLeadIn;; leadIn = 0) {
+        if (ReceiveFrame(tcpSocket, host, reply, count, leadIn, 10, texts, frame) != 0)
+            return -1;
+        if (length + FRAME_DATA_SIZE > image.size()) {
+            // More frames than a configuration can have: refuse rather than overrun.
+            SendByte(tcpSocket, kRefuse);
+            host.ShowMessage("Error! [Load config] receive frame size.");
+            tcpSocket.Close();
+            return -1;
+        }
+        std::copy(frame.Data().begin(), frame.Data().end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(length));
+        length += FRAME_DATA_SIZE;
+        SendByte(tcpSocket, kAck);
+        count = 0;  // bytes beyond the frame are dropped
+        host.Post(WM_PROGRESS_STEP);
+        if ((frame.Seq() & FRAME_LAST_BIT) != 0)
+            break;
+    }
+    record_.SetConfigImage(std::span<const std::uint8_t>(image.data(), length));
+    host.Post(WM_CONFIG_LOADED);
+    DiscardWaiting(tcpSocket);
+    return 0;
+}
+
+int CommTools::EthernetLoad() {
+    if (EthernetLoadProductInfo() != 0)
+        return -1;
+    if (serialOwner != nullptr)
+        serialOwner->Pause(100);
+    return EthernetLoadConfig() != 0 ? -1 : 0;
+}
+
+int CommTools::EthernetSaveConfig() {
+    if (serialOwner == nullptr)
+        return -1;
+    LinkHost& host = *serialOwner;
+    const ConfigImage image = record_.GetConfigImage();
+    DiscardWaiting(tcpSocket);
+    std::array<std::uint8_t, 4096> reply{};
+    std::size_t count = 0;
+    std::size_t position = 0;
+    tcpSocket.Send(kSaveRequest);
+    frameSeq = 0;
+    frame.SetSeq(0);
+    int idlePasses = 0;
+    for (;;) {
+        const long n = tcpSocket.Receive(std::span<std::uint8_t>(reply).subspan(count));
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            idlePasses = 0;
+        }
+        bool frameDue = false;
+        if (count > 0) {
+            // The first byte of the batch decides; the rest of it is dropped.
+            const std::uint8_t first = reply[0];
+            count = 0;
+            if (first >= kAck) {
+                if ((frame.Seq() & FRAME_LAST_BIT) != 0)
+                    return 0;
+                frameDue = true;
+            } else if (first >= kRefuse) {
+                return -1;
+            }
+        }
+        if (!frameDue) {
+            if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
+                host.ShowMessage("Error! [Save config] send timeout. (Ethernet)");
+                tcpSocket.Close();
+                return -1;
+            }
+            host.Pause(1);
+            continue;
+        }
+        const std::size_t left = image.size() - position;
+        const bool last = position + FRAME_DATA_SIZE >= image.size();
+        const std::size_t take = last ? left : FRAME_DATA_SIZE;
+        const auto seq = static_cast<std::uint16_t>(frameSeq | (last ? FRAME_LAST_BIT : 0));
+        frame =
+            TransferFrame::Build(seq, std::span<const std::uint8_t>(image).subspan(position, take));
+        position += take;
+        ++frameSeq;
+        tcpSocket.Send(frame.bytes);
+        host.Post(WM_PROGRESS_STEP);
+        host.Pause(1);
+    }
+}
+
+int CommTools::EthernetDisconnect() {
+    tcpSocket.Close();
+    return 0;
+}
+
 }  // namespace tunewise

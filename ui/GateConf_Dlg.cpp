@@ -212,6 +212,9 @@ void GateConf_Dlg::ShowGate(int gate) {
     if (Guarded() || gate < 0 || gate >= record_.GetGateCount())
         return;
     const auto g = static_cast<std::uint8_t>(gate);
+    // The edits' handlers store into the listed selection, so it must name this gate.
+    if (gateList_->currentIndex() != gate)
+        gateList_->setCurrentIndex(gate);
     ShowText(port_, QString::number(record_.GetEthPort(g)));
 
     socketValue_ = record_.GetSockType(g);

@@ -149,6 +149,9 @@ void SerialConf_Dlg::ShowSerialPort(int port) {
     if (port < 0 || port >= record_.GetSerialCount())
         return;
     const auto n = static_cast<std::uint8_t>(port);
+    // The Tx delay handler stores into the selected port, so it must be this one.
+    if (portList_->currentIndex() != port)
+        portList_->setCurrentIndex(port);
     const int speed = record_.GetBpsIndex(n);
     speedList_->setCurrentIndex(speed < kListedSpeeds ? speed : -1);
 

@@ -277,6 +277,15 @@ TEST_F(GatePageTest, RepaintKeepsTheGateRefreshReturnsToTheFirst) {
     EXPECT_EQ(Edit("gatePort")->text(), "4001");
 }
 
+TEST_F(GatePageTest, ShowGateSelectsTheGateItShows) {
+    ShowPage(&page);
+    page.ShowGate(3);
+    EXPECT_EQ(Gates()->currentIndex(), 3);
+    TypeInto(Edit("gatePort"), QStringLiteral("6000"));
+    EXPECT_EQ(record.GetEthPort(3), 6000);
+    EXPECT_EQ(record.GetEthPort(0), 4001);
+}
+
 TEST_F(GatePageTest, UnsupportedModelChangesNothing) {
     ProductDataStruct unknown = record;
     unknown.SetProductInfo(sim::SimDevice::DefaultProductInfo("QVL-OTHER-1"));

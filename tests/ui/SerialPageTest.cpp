@@ -142,6 +142,15 @@ TEST_F(SerialPageTest, RepaintKeepsThePortShowAndHideReturnToTheFirst) {
     EXPECT_EQ(Ports()->currentIndex(), 0);
 }
 
+TEST_F(SerialPageTest, ShowSerialPortSelectsThePortItShows) {
+    ShowPage(&page);
+    page.ShowSerialPort(2);
+    EXPECT_EQ(Ports()->currentIndex(), 2);
+    TypeInto(TxDelay(), QStringLiteral("33"));
+    EXPECT_EQ(record.GetSerialDlyT(2), 33);
+    EXPECT_EQ(record.GetSerialDlyT(0), 0);
+}
+
 TEST_F(SerialPageTest, UnsupportedModelListsNoPortAndStoresNothing) {
     ShowPage(&page);
     record.SetProductInfo(sim::SimDevice::DefaultProductInfo("QVL-OTHER-1"));

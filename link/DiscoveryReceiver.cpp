@@ -1,0 +1,124 @@
+#include "link/DiscoveryReceiver.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace tunewise {
+
+namespace {
+
+std::string Reason(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+int DiscoveryReceiver::Start(LinkHost& owner) {
+    Stop();
+    error_.clear();
+    UniqueFd sock(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!sock) {
+        error_ = Reason("cannot create the discovery socket");
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(sock.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    // The forced size needs privilege; an ordinary user gets what the system allows.
+    const int size = kReceiveBufferBytes;
+    if (setsockopt(sock.Get(), SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        setsockopt(sock.Get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    // Any local port, taken now so that answers can arrive from the first probe on.
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        error_ = Reason("cannot bind the discovery socket");
+        return -1;
+    }
+    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!wake) {
+        error_ = Reason("cannot create the discovery wake-up");
+        return -1;
+    }
+    socket_ = std::move(sock);
+    wake_ = std::move(wake);
+    running_ = true;
+    thread_ = std::thread([this, &owner] { Run(owner); });
+    return 0;
+}
+
+void DiscoveryReceiver::Stop() {
+    if (thread_.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_.Get(), &one, sizeof one);
+        thread_.join();
+    }
+    running_ = false;
+    threadId_ = 0;
+    socket_.Reset();
+    wake_.Reset();
+}
+
+int DiscoveryReceiver::SendTo(std::span<const std::uint8_t> bytes, const sockaddr_in& to) const {
+    if (!socket_)
+        return EBADF;
+    const ssize_t sent = ::sendto(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    return sent == static_cast<ssize_t>(bytes.size()) ? 0 : (sent < 0 ? errno : EMSGSIZE);
+}
+
+void DiscoveryReceiver::Run(LinkHost& owner) {
+    threadId_ = static_cast<int>(::gettid());
+    std::array<pollfd, 2> fds{{{socket_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}}};
+    for (;;) {
+        fds[0].revents = fds[1].revents = 0;
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents != 0)
+            break;
+        if (fds[0].revents != 0)
+            Drain(owner);
+    }
+    running_ = false;
+}
+
+void DiscoveryReceiver::Drain(LinkHost& owner) {
+    std::array<std::uint8_t, kAnswerSize> rxBuf{};
+    int errorsInARow = 0;
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        // MSG_TRUNC reports a longer datagram's real length, so it is refused like a short one.
+        const ssize_t n =
+            ::recvfrom(socket_.Get(), rxBuf.data(), rxBuf.size(), MSG_DONTWAIT | MSG_TRUNC,
+                       reinterpret_cast<sockaddr*>(&from), &fromLen);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // A reported error (e.g. an unreachable port from an earlier probe) is cleared by
+            // reading it; datagrams behind it are still to be taken.
+            if (++errorsInARow > 16)
+                return;
+            continue;
+        }
+        errorsInARow = 0;
+        if (static_cast<std::size_t>(n) != kAnswerSize || from.sin_family != AF_INET)
+            continue;
+        FoundDevice device;
+        device.linkType = 'E';
+        std::memcpy(device.address.data(), &from.sin_addr.s_addr, device.address.size());
+        std::memcpy(device.block.data(), rxBuf.data() + 2, device.block.size());
+        owner.Post(WM_DEVICE_FOUND, device);
+    }
+}
+
+}  // namespace tunewise

@@ -1,0 +1,55 @@
+// The discovery socket and the thread that receives the answers to its probes. The thread
+// sleeps in poll() until a datagram arrives or Stop() wakes it, drains every waiting
+// datagram each time and posts one WM_DEVICE_FOUND per answer of exactly 132 bytes.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "link/LinkHost.h"
+#include "link/UniqueFd.h"
+
+namespace tunewise {
+
+class DiscoveryReceiver {
+  public:
+    static constexpr std::size_t kAnswerSize = 132;
+    // Room for a burst of several thousand answers while the thread catches up.
+    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+    DiscoveryReceiver() = default;
+    ~DiscoveryReceiver() { Stop(); }
+    DiscoveryReceiver(const DiscoveryReceiver&) = delete;
+    DiscoveryReceiver& operator=(const DiscoveryReceiver&) = delete;
+
+    // Opens the socket (broadcast allowed, any local port) and starts the thread.
+    // 0, or -1 with Error() saying why.
+    int Start(LinkHost& owner);
+    // Wakes the thread, joins it and closes the socket. Nothing is posted afterwards.
+    void Stop();
+    bool Running() const { return running_.load(); }
+
+    // Sends one datagram from the discovery socket; 0 or the errno of the failure.
+    int SendTo(std::span<const std::uint8_t> bytes, const sockaddr_in& to) const;
+    const std::string& Error() const { return error_; }
+    // The thread's id as the kernel knows it (0 before it has started).
+    int ThreadId() const { return threadId_.load(); }
+
+  private:
+    void Run(LinkHost& owner);
+    void Drain(LinkHost& owner);
+
+    UniqueFd socket_;
+    UniqueFd wake_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<int> threadId_{0};
+    std::string error_;
+};
+
+}  // namespace tunewise

@@ -1,0 +1,32 @@
+// Owns one file descriptor (socket, eventfd) and closes it when it goes.
+#pragma once
+
+#include <utility>
+
+namespace tunewise {
+
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other)
+            Reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    explicit operator bool() const { return Valid(); }
+    // Closes the descriptor held (if any) and takes `fd` instead.
+    void Reset(int fd = -1);
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace tunewise

@@ -1,0 +1,132 @@
+// search, and a connection over --ip, run as the program against the simulated device
+// started in this process (the program inherits the private network namespace).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sim/SimDevice.h"
+#include "sim/SimDiscovery.h"
+#include "sim/SimTcpSession.h"
+
+namespace {
+
+using tunewise::sim::SimDevice;
+using tunewise::sim::SimDiscovery;
+using tunewise::sim::SimTcpSession;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EthernetCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  (std::string("tunewise-cli-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    CliRun Run(const std::vector<std::string>& args, const std::string& environment = "") {
+        std::string command = environment + " '" + std::string(TUNEWISE_CLI) + "'";
+        for (const auto& arg : args)
+            command += " '" + arg + "'";
+        const auto out = folder_ / "stdout";
+        const auto err = folder_ / "stderr";
+        command += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+        CliRun run;
+        const int raw = std::system(("env -u TUNEWISE_PASSWORD " + command).c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+    std::string PasswordFile(const std::string& password) {
+        const auto path = folder_ / "password";
+        std::ofstream(path) << password << "\n";
+        return path.string();
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(EthernetCli, SearchListsEveryAnswer) {
+    SimDiscovery::Options options;
+    options.devices = {
+        {{127, 0, 0, 31}, SimDiscovery::MakeBlock("QVL-VKT-A2704", "Hall \"A\" line")},
+        {{127, 0, 0, 32},
+         SimDiscovery::MakeBlock("QVL-TD-318", "0123456789abcdefghijklmnopqrstuvwxyz")},
+    };
+    SimDiscovery responder(options);
+    ASSERT_EQ(responder.Start(), 0);
+    const std::string port = std::to_string(responder.Port());
+
+    CliRun run = Run({"--discovery-address", "127.255.255.255", "--discovery-port", port, "search",
+                      "--seconds", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("127.0.0.31\tQVL-VKT-A2704\tHall \"A\" line\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("127.0.0.32\tQVL-TD-318\t0123456789abcdefghijklmnopqrst\n"),
+              std::string::npos)
+        << run.out;
+
+    run = Run({"--discovery-address", "127.255.255.255", "--discovery-port", port, "--json",
+               "search", "--seconds", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find(
+            R"({"address": "127.0.0.31", "model": "QVL-VKT-A2704", "description": "Hall \"A\" line"})"),
+        std::string::npos)
+        << run.out;
+}
+
+TEST_F(EthernetCli, SearchThatReachesNobodySaysWhy) {
+    // Only loopback is up here: the limited broadcast has no route.
+    const CliRun run = Run({"search", "--seconds", "0.2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("255.255.255.255"), std::string::npos) << run.err;
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"search", "--seconds"}, {"search", "--seconds", "0"}, {"search", "extra"}}) {
+        EXPECT_EQ(Run(args).status, 2);
+    }
+}
+
+TEST_F(EthernetCli, ConnectOverTcp) {
+    SimDevice device;
+    SimTcpSession session(device);
+    ASSERT_EQ(session.Start("127.0.0.1", 0), 0);
+    const std::string port = std::to_string(session.Port());
+    const auto file = (folder_ / "device.xml").string();
+
+    CliRun run = Run({"--ip", "127.0.0.1", "--tcp-port", port, "--password-file",
+                      PasswordFile("9417"), "export", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(Slurp(file).find("Simulated device"), std::string::npos);
+
+    run = Run({"--ip", "127.0.0.1", "--tcp-port", port, "export", file}, "TUNEWISE_PASSWORD=1234");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Password Error"), std::string::npos) << run.err;
+
+    // No password to be had: the login is cancelled.
+    run = Run({"--ip", "127.0.0.1", "--tcp-port", port, "export", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Login Failed"), std::string::npos) << run.err;
+}
+
+}  // namespace
