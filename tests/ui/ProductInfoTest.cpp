@@ -55,8 +55,10 @@ TEST_F(ProductInfoTest, ShowsTheDeviceIdentity) {
     EXPECT_EQ(Edit("descriptionEdit")->text(), QStringLiteral("front desk"));
     EXPECT_EQ(Edit("passwordEdit")->text(), QStringLiteral("pw12"));
     EXPECT_EQ(Edit("passwordEdit")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(Find(page.get(), "loadFileButton")->toolTip(), QStringLiteral("Load Configuration File"));
-    EXPECT_EQ(Find(page.get(), "saveFileButton")->toolTip(), QStringLiteral("Save Configuration File"));
+    EXPECT_EQ(Find(page.get(), "loadFileButton")->toolTip(),
+              QStringLiteral("Load Configuration File"));
+    EXPECT_EQ(Find(page.get(), "saveFileButton")->toolTip(),
+              QStringLiteral("Save Configuration File"));
     Screenshot(page.get(), QStringLiteral("product-page"));
 
     const std::pair<std::uint16_t, const char*> versions[] = {
@@ -149,7 +151,8 @@ TEST_F(ProductInfoTest, LoadFileFailures) {
             EXPECT_TRUE(prompts.messages.empty()) << c.file;
             EXPECT_FALSE(host.Messages().empty()) << c.file;
         } else {
-            EXPECT_EQ(prompts.messages, std::vector<QString>{QString::fromLatin1(c.message)}) << c.file;
+            EXPECT_EQ(prompts.messages, std::vector<QString>{QString::fromLatin1(c.message)})
+                << c.file;
         }
         EXPECT_EQ(record.GetDescription(), "front desk") << c.file;
     }
