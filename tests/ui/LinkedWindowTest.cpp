@@ -161,8 +161,17 @@ TEST_F(LinkedWindowTest, FirmUpRunsTheDialogThenDisconnects) {
 
 TEST_F(LinkedWindowTest, EthernetSaveLandsInTheDeviceAndDisconnects) {
     StartDevice();
+    // The bar moves while the link works, not only once it has returned.
+    int stepsWhileWorking = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(Progress(), &QProgressBar::valueChanged, window.get(), [&](int value) {
+            if (!window->Connected() && value > 0 && value < 300)
+                ++stepsWhileWorking;
+        });
     ConnectEthernet();
+    QObject::disconnect(watch);
     ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    EXPECT_GT(stepsWhileWorking, 0);
     EditDescription(QStringLiteral("over tcp"));
     Click(Control("saveButton"));
     EXPECT_EQ(prompts.messages, std::vector<QString>{kSaved});
