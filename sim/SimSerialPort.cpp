@@ -25,6 +25,8 @@ constexpr std::uint8_t kAck = 'O';
 constexpr std::uint8_t kRefusal = 'E';
 // Sent after the product information's acknowledgement ("anything more").
 constexpr std::uint8_t kPrompt = '>';
+// What a chatty device says around its answers during a save.
+constexpr std::array<std::uint8_t, 4> kNoise = {'o', 'k', '\r', '\n'};
 // A save that stalls this long is abandoned.
 constexpr int kSaveIdleMs = 2000;
 constexpr std::size_t kMaxLine = 64;
@@ -225,6 +227,8 @@ bool SimSerialPort::Command(const std::string& line) {
         inFill_ = 0;
         saved_.clear();
         state_ = State::SaveFrames;
+        if (faults_.chattySave && !Send(kNoise))
+            return false;
         return Send(kAck);
     }
     return true;
@@ -270,6 +274,8 @@ bool SimSerialPort::SaveByte(std::uint8_t byte) {
         state_ = State::Awake;
         return true;
     }
+    if (faults_.chattySave && !Send(kNoise))
+        return false;
     const auto data = inFrame_.Data();
     saved_.insert(saved_.end(), data.begin(), data.end());
     if ((seq & FRAME_LAST_BIT) == 0)

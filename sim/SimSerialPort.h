@@ -32,6 +32,7 @@ struct SerialFaults {
     int hangUpLoadFrame = -1;            // half of load frame k, then the line goes dead
     int refuseSaveFrame = -1;            // 'E' instead of 'O' after save frame k
     int stallSaveFrame = -1;             // no answer after save frame k
+    bool chattySave = false;             // line noise before every answer of a save
     std::uint32_t baud = 0;              // pace the device's output at this rate (0: no pacing)
 };
 

@@ -58,6 +58,7 @@ int ParseSerialOption(int argc, char** argv, int i, DevsimOptions& options, std:
         {"--no-product-info", &faults.noProductInfo},
         {"--product-info-bad-crc", &faults.productInfoBadCrc},
         {"--quiet-after-product-info", &faults.quietAfterProductInfo},
+        {"--chatty-save", &faults.chattySave},
     };
     for (const auto& [name, flag] : flags) {
         if (arg == name) {
@@ -119,7 +120,8 @@ void PrintUsage() {
                  "  --silent | --no-product-info | --product-info-bad-crc\n"
                  "  --quiet-after-product-info | --product-info-seq N | --load-frames N\n"
                  "  --bad-crc-frame K | --bad-seq-frame K | --stall-load-frame K\n"
-                 "  --hang-up-load-frame K | --refuse-save-frame K | --stall-save-frame K\n";
+                 "  --hang-up-load-frame K | --refuse-save-frame K | --stall-save-frame K\n"
+                 "  --chatty-save\n";
 }
 
 }  // namespace
