@@ -15,7 +15,9 @@ std::uint16_t CommToolsFirmwareLink::ImageVersion(int index) const {
 
 std::string CommToolsFirmwareLink::LoadImageFile(const std::string& path) {
     std::string error;
-    return comm_.LoadFirmwareFile(path, error) == 0 ? std::string() : error;
+    if (comm_.LoadFirmwareFile(path, error) == 0)
+        return {};
+    return error.empty() ? std::string("The firmware file cannot be used.") : error;
 }
 
 int CommToolsFirmwareLink::Download(int index) {
