@@ -11,7 +11,8 @@ CommTools::~CommTools() = default;
 
 int CommTools::InitSerial(LinkHost& owner) {
     serialOwner = &owner;
-    port.SetOwner(&owner, WM_SERIAL_DATA);
+    serialRelay.SetTarget(&owner);
+    port.SetOwner(&serialRelay, WM_SERIAL_DATA);
     port.SetQueue(&queue);
     queue.ClearQueue();
     return 0;
