@@ -3,7 +3,10 @@
 // bytes arrive and moves them into a BufferQueue.
 #pragma once
 
+#include <termios.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,8 +42,37 @@ class COMPort {
     // Why the last OpenPort failed (the system's words), for a second line under the message.
     const std::string& LastError() const { return lastError_; }
 
+    // What the reader has done since the port opened, for diagnostics and tests.
+    struct ReaderStats {
+        std::uint64_t reads = 0;          // read calls that returned bytes
+        std::uint64_t largestRead = 0;    // most bytes one read returned
+        std::uint64_t droppedBlocks = 0;  // blocks the queue had no room for
+        std::uint64_t hangups = 0;        // times the line was found hung up
+    };
+    ReaderStats Stats() const;
+
   private:
+    void ReaderThread();
+    // Reads everything waiting; false when the line is hung up and gave nothing.
+    bool Drain();
+    bool ApplyLineSettings(std::uint32_t speed);
+    void WaitUntilSent(std::size_t count, std::chrono::steady_clock::time_point deadline);
+
+    int fd_ = -1;
+    int wakeFd_ = -1;  // eventfd that wakes the reader for stop
+    std::thread reader_;
+    std::atomic<bool> running_{false};
+    termios lineSettings_{};
+    std::uint32_t speed_ = 0;
+    LinkHost* owner_ = nullptr;
+    LinkMessage message_ = WM_SERIAL_DATA;
+    BufferQueue* queue_ = nullptr;
     std::string lastError_;
+
+    std::atomic<std::uint64_t> reads_{0};
+    std::atomic<std::uint64_t> largestRead_{0};
+    std::atomic<std::uint64_t> droppedBlocks_{0};
+    std::atomic<std::uint64_t> hangups_{0};
 };
 
 }  // namespace tunewise

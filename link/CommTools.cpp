@@ -1,5 +1,7 @@
 #include "link/CommTools.h"
 
+#include "link/SerialPortEnum.h"
+
 namespace tunewise {
 
 CommTools::CommTools(ProductDataStruct& record, LinkOptions options)
@@ -9,7 +11,8 @@ CommTools::~CommTools() = default;
 
 int CommTools::InitSerial(LinkHost& owner) {
     serialOwner = &owner;
-    port.SetOwner(&owner, WM_SERIAL_DATA);
+    serialRelay.SetTarget(&owner);
+    port.SetOwner(&serialRelay, WM_SERIAL_DATA);
     port.SetQueue(&queue);
     queue.ClearQueue();
     return 0;
@@ -17,6 +20,16 @@ int CommTools::InitSerial(LinkHost& owner) {
 
 int CommTools::FillPortList(std::vector<std::string>& list) {
     list.assign({"None"});
+    std::vector<SerialPortInfo> ports;
+    // A failing enumeration still leaves "None" and whatever was found before the failure.
+    portListError_ = ListSerialPorts(ports);
+    for (const SerialPortInfo& info : ports) {
+        std::string name = PortNameOf(info.friendlyName);
+        if (!name.empty())
+            list.push_back(std::move(name));
+    }
+    for (const std::string& path : options_.extraSerialPorts)
+        list.push_back(path);
     return 0;
 }
 

@@ -11,13 +11,17 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/BufferQueue.h"
 #include "link/COMPort.h"
 #include "link/DiscoveryReceiver.h"
+#include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
+#include "link/SerialDataRelay.h"
 #include "link/TcpStream.h"
 #include "link/TransferFrame.h"
 #include "model/ProductDataStruct.h"
@@ -57,6 +61,8 @@ class CommTools {
     int SerialDisconnect();
     void ResetTransfer();
     bool SerialIsOpen() const { return port.IsOpen(); }
+    // Why the last FillPortList could not list the machine's ports (empty when it could).
+    const std::string& PortListError() const { return portListError_; }
 
     // Ethernet discovery.
     int StartDiscovery(LinkHost& owner);
@@ -78,7 +84,29 @@ class CommTools {
     int EthernetDisconnect();
 
     // Firmware download (runs on a worker thread of its caller).
+    // imageIndex: a built-in image, or kFirmwareFileImage for the file LoadFirmwareFile read.
+    // 0 on success, -1 when the boot loader did not answer in time, kept refusing one block,
+    // the image or the port is missing, or the download was stopped.
     int DownloadFirmware(int imageIndex);
+    static constexpr int kFirmwareFileImage = 256;
+    // Reads an operator's image file (1 byte to 512 KiB) to take the place of a built-in image.
+    // Nothing is sent. 0, or -1 with the reason in `error`. Not while a download runs.
+    int LoadFirmwareFile(const std::string& path, std::string& error);
+    std::uint32_t FirmwareFileLength() const { return static_cast<std::uint32_t>(fwFile.size()); }
+    // Asks the running download to end; it returns -1 within about a millisecond. The caller
+    // then joins the download's worker before it closes the port. The request is dropped when
+    // the download returns.
+    void StopFirmwareDownload();
+    // Progress of the running or last download: the block number just sent plus one, and the
+    // image's number of blocks.
+    std::uint32_t FirmwareBlocksSent() const { return fwBlocksSent.load(); }
+    std::uint32_t FirmwareBlocksTotal() const { return fwBlocksTotal.load(); }
+    // Opens the serial port at the boot loader's speed for a download without a configuration
+    // connection (a device already in its boot loader does not answer the serial handshake).
+    // 0, or -1 with the system's reason in SerialPortError().
+    int OpenSerialForFirmware(const std::string& portName);
+    void CloseSerialForFirmware();
+    const std::string& SerialPortError() const { return port.LastError(); }
 
     // Shared with the firmware dialog's timer: set whenever received bytes are taken.
     std::atomic<std::uint8_t> rxActivity{0};
@@ -92,6 +120,15 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
+    enum class SerialFrameResult { Accepted, Failed };
+    struct SerialFrameTexts {
+        const char* timeout;
+        const char* sequence;  // printf pattern: expected, then received sequence word
+    };
+    SerialFrameResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
+    void WriteSerial(std::span<const std::uint8_t> bytes);
+    void WriteSerial(std::string_view text);
+    std::string portListError_;
     std::uint16_t imageLen = 0;
     std::array<std::uint8_t, 4096> imageBuf{};
     int frameFill = 0;
@@ -109,6 +146,13 @@ class CommTools {
     TcpStream tcpSocket;
 
     // Firmware download state.
+    SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner
+    std::vector<std::uint8_t> fwFile;
+    std::atomic<bool> fwStop{false};
+    std::atomic<bool> fwBusy{false};
+    std::atomic<std::uint32_t> fwBlocksSent{0};
+    std::atomic<std::uint32_t> fwBlocksTotal{0};
+    void WaitFirmwarePass(std::uint64_t seen, int queued);
 };
 
 }  // namespace tunewise

@@ -1,8 +1,195 @@
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
 #include "link/CommTools.h"
 
-// Placeholder until the firmware download lands.
+// Firmware download into the device's boot loader: wait for its ready signal (two zero bytes),
+// then send the image block by block; each block is answered with a two-byte word.
 namespace tunewise {
-int CommTools::DownloadFirmware(int) {
-    return -1;
+
+namespace {
+
+constexpr int kIdlePassLimit = 2500;
+constexpr auto kPass = std::chrono::milliseconds(1);
+// A look at the queue at least this often, should a reader not announce its bursts.
+constexpr auto kPassSlice = std::chrono::microseconds(200);
+// Requests in a row to send the same block again before the download gives up.
+constexpr int kResendLimit = 10;
+
+enum class FirmwareState { WaitingForReady, SendingBlock, WaitingForAnswer };
+
+std::uint16_t TakeWord(BufferQueue& queue) {
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    queue.GetByte(low);
+    queue.GetByte(high);
+    queue.ClearQueue();
+    return static_cast<std::uint16_t>(low | high << 8);
 }
+
+// Clears the stop request and the busy mark however the download ends.
+struct FirmwareRunGuard {
+    std::atomic<bool>& stop;
+    std::atomic<bool>& busy;
+    ~FirmwareRunGuard() {
+        stop.store(false);
+        busy.store(false);
+    }
+};
+
+}  // namespace
+
+// One pass's wait: up to 1 ms, ended early by the next received burst.
+void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued) {
+    const auto deadline = std::chrono::steady_clock::now() + kPass;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || fwStop.load()) {
+            return;
+        }
+        const auto slice =
+            std::min<std::chrono::steady_clock::duration>(deadline - now, kPassSlice);
+        if (serialRelay.WaitFor(seen,
+                                std::chrono::duration_cast<std::chrono::microseconds>(slice)) ||
+            queue.QueueCount() != queued) {
+            return;
+        }
+    }
+}
+
+int CommTools::DownloadFirmware(int imageIndex) {
+    fwBusy.store(true);
+    FirmwareRunGuard guard{fwStop, fwBusy};
+    const std::span<const std::uint8_t> image = imageIndex == kFirmwareFileImage
+                                                    ? std::span<const std::uint8_t>(fwFile)
+                                                    : GetImageData(imageIndex);
+    if (image.empty() || !port.IsOpen()) {
+        return -1;
+    }
+    const auto length = static_cast<std::uint32_t>(image.size());
+    const auto lastBlock = static_cast<std::uint16_t>(FirmwareBlockCount(length) - 1);
+    fwBlocksTotal.store(lastBlock + 1u);
+    fwBlocksSent.store(0);
+
+    FirmwareState state = FirmwareState::WaitingForReady;
+    FirmwareBlock block;
+    std::uint16_t b = 0;
+    std::uint16_t sentField = 0;
+    int idle = 0;
+    int resendRequests = 0;
+    queue.ClearQueue();
+    for (;;) {
+        if (fwStop.load()) {
+            return -1;
+        }
+        switch (state) {
+            case FirmwareState::WaitingForReady: {
+                const int count = queue.QueueCount();
+                if (count > 2) {
+                    queue.ClearQueue();
+                } else if (count == 2 && TakeWord(queue) == 0) {
+                    b = 0;
+                    resendRequests = 0;
+                    state = FirmwareState::SendingBlock;
+                }
+                break;
+            }
+            case FirmwareState::SendingBlock: {
+                idle = 0;
+                rxActivity.store(1);
+                queue.ClearQueue();
+                const std::uint32_t position = BuildFirmwareBlock(image, b, block);
+                if (position >= length) {
+                    block.SetSeq(static_cast<std::uint16_t>(b | FIRMWARE_LAST_BLOCK_BIT));
+                }
+                sentField = block.Seq();
+                port.WritePort(block.bytes);
+                fwBlocksSent.store(b + 1u);
+                state = FirmwareState::WaitingForAnswer;
+                break;
+            }
+            case FirmwareState::WaitingForAnswer: {
+                const int count = queue.QueueCount();
+                if (count > 2) {
+                    queue.ClearQueue();
+                } else if (count == 2) {
+                    const std::uint16_t word = TakeWord(queue);
+                    const unsigned nibble = word & 0xF000u;
+                    if (nibble > 0x8000u) {
+                        state = FirmwareState::WaitingForReady;
+                    } else if (nibble == 0x8000u) {
+                        return 0;
+                    } else if (word != sentField && b < lastBlock) {
+                        ++b;
+                        resendRequests = 0;
+                        state = FirmwareState::SendingBlock;
+                    } else {
+                        // The same block again: refused, or accepted although it was the last
+                        // one (no block is built past the image's end).
+                        if (++resendRequests >= kResendLimit) {
+                            return -1;
+                        }
+                        state = FirmwareState::SendingBlock;
+                    }
+                }
+                break;
+            }
+        }
+        if (++idle > kIdlePassLimit) {
+            return -1;
+        }
+        // A block goes out at once; an answer already waiting is taken at once.
+        const std::uint64_t seen = serialRelay.Generation();
+        const int queued = queue.QueueCount();
+        if (state != FirmwareState::SendingBlock && queued != 2) {
+            WaitFirmwarePass(seen, queued);
+        }
+    }
+}
+
+int CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
+    if (fwBusy.load()) {
+        error = "a firmware download is running";
+        return -1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return -1;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(settings::kFirmwareFileMaxBytes);
+    std::istreambuf_iterator<char> it(in);
+    const std::istreambuf_iterator<char> end;
+    while (it != end && bytes.size() <= settings::kFirmwareFileMaxBytes) {
+        bytes.push_back(static_cast<std::uint8_t>(*it));
+        ++it;
+    }
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return -1;
+    }
+    if (bytes.empty() || bytes.size() > settings::kFirmwareFileMaxBytes) {
+        error = path + ": an image file must hold 1 byte to 512 KiB";
+        return -1;
+    }
+    fwFile = std::move(bytes);
+    return 0;
+}
+
+void CommTools::StopFirmwareDownload() {
+    fwStop.store(true);
+    serialRelay.Wake();
+}
+
+int CommTools::OpenSerialForFirmware(const std::string& portName) {
+    return port.OpenPort(portName, settings::kFirmwareBaudRate) == 1 ? 0 : -1;
+}
+
+void CommTools::CloseSerialForFirmware() {
+    port.ClosePort();
+}
+
 }  // namespace tunewise

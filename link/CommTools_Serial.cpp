@@ -1,24 +1,248 @@
+// The tool's side of the serial configuration protocol: wake the device with sync bytes,
+// read its product information and configuration as frames, write a new configuration,
+// end the session.
+#include <algorithm>
+#include <array>
+
 #include "link/CommTools.h"
 
-// Placeholder until the serial protocol lands.
 namespace tunewise {
-int CommTools::SerialConnect(const std::string&, std::uint32_t) {
-    return -1;
+
+namespace {
+
+constexpr std::uint8_t kSyncByte = 0xAA;
+constexpr std::array<std::uint8_t, 3> kSyncFollowUp = {0xAA, 0xCC, 0xCC};
+constexpr std::uint8_t kAck = 'O';
+constexpr std::uint8_t kRefusal = 'E';
+
+constexpr int kSyncAttempts = 30;
+constexpr int kSyncPauseMs = 100;
+constexpr int kFollowUpPauseMs = 50;
+constexpr int kMoreChecks = 50;
+constexpr int kMoreCheckPauseMs = 10;
+constexpr int kSavePassLimit = 2000;
+constexpr int kHalfFramePauseMs = 50;
+constexpr std::size_t kFirstHalf = 64;
+
+constexpr const char* kNoResponse =
+    "No response from the device.\n\n  ** Check Point\n  -Check the power input\n  -Check the "
+    "communication terminal\n  -Connect after the restart of device.";
+
+}  // namespace
+
+void CommTools::WriteSerial(std::span<const std::uint8_t> bytes) {
+    port.WritePort(bytes);
 }
-int CommTools::SerialHandshake() {
-    return 1;
+
+void CommTools::WriteSerial(std::string_view text) {
+    WriteSerial(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
-int CommTools::SerialLoadProductInfo() {
-    return -1;
+
+void CommTools::ResetTransfer() {
+    queue.ClearQueue();
+    frameFill = 0;
+    frameSeq = 0;
+    frame.SetSeq(0);
 }
-int CommTools::SerialLoadConfig() {
-    return -1;
-}
-int CommTools::SerialSaveConfig() {
-    return -1;
-}
-int CommTools::SerialDisconnect() {
+
+int CommTools::SerialConnect(const std::string& portName, std::uint32_t speed) {
+    if (serialOwner == nullptr)
+        return -1;
+    if (port.OpenPort(portName, speed) != 1) {
+        std::string text = "Error! Serial port is in use.";
+        if (!port.LastError().empty())
+            text += "\n" + port.LastError();
+        serialOwner->ShowMessage(text);
+        return -1;
+    }
+    queue.ClearQueue();
+
+    const int handshake = SerialHandshake();
+    if (handshake == 1) {
+        serialOwner->ShowMessage(kNoResponse);
+        return -1;
+    }
+    if (handshake != 0) {
+        serialOwner->ShowMessage("Connect after the restart of device.");
+        return -1;
+    }
+    if (record_.GetCompany() != "Quorvel") {
+        serialOwner->ShowMessage("Not supported product.\n (Unknown Company.)");
+        return -1;
+    }
+    const std::string model = record_.GetModelName();
+    if (!model.starts_with("QVL-TD-") && !model.starts_with("QVL-VKT-")) {
+        serialOwner->ShowMessage("Not supported product.\n (Unknown Product.)");
+        return -1;
+    }
+    if (record_.CheckFirmwareVersion() != 0) {
+        serialOwner->ShowMessage(
+            "Not supported firmware version.\nPlease, using the updated program.\n\n" +
+            std::string(settings::kMakerWebAddress));
+        return -1;
+    }
     return 0;
 }
-void CommTools::ResetTransfer() {}
+
+int CommTools::SerialHandshake() {
+    rxActivity = 0;
+    ResetTransfer();
+
+    // The test follows the send, so a device that answers the first sync byte gets two.
+    int lastSeen = 0;
+    bool answered = false;
+    for (int attempt = 0; attempt < kSyncAttempts; ++attempt) {
+        WriteSerial(std::span(&kSyncByte, 1));
+        if (lastSeen > 0) {
+            answered = true;
+            break;
+        }
+        serialOwner->Pause(kSyncPauseMs);
+        lastSeen = queue.QueueCount();
+    }
+    if (!answered) {
+        serialOwner->Post(WM_LINK_FAILED);
+        return 1;
+    }
+
+    WriteSerial(kSyncFollowUp);
+    serialOwner->Pause(kFollowUpPauseMs);
+
+    if (SerialLoadProductInfo() != 0) {
+        serialOwner->Post(WM_LINK_FAILED);
+        return 2;
+    }
+
+    bool more = false;
+    for (int check = 0; check < kMoreChecks; ++check) {
+        if (queue.QueueCount() != 0) {
+            more = true;
+            break;
+        }
+        serialOwner->Pause(kMoreCheckPauseMs);
+    }
+    if (!more) {
+        serialOwner->Post(WM_LINK_FAILED);
+        return 3;
+    }
+
+    ResetTransfer();
+    if (SerialLoadConfig() != 0) {
+        serialOwner->Post(WM_LINK_FAILED);
+        return 4;
+    }
+    serialOwner->Post(WM_CONFIG_LOADED);
+    return 0;
+}
+
+int CommTools::SerialLoadProductInfo() {
+    ResetTransfer();
+    WriteSerial("productinfo\n");
+    int polls = 0;
+    const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
+                                 "Error! [Load product] receive seq error.\n(%x/%x)"};
+    if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
+        return -1;
+    WriteSerial(std::span(&kAck, 1));
+    ++frameSeq;
+    serialOwner->Post(WM_PROGRESS_STEP);
+    record_.SetProductInfo(frame.Data());
+    return 0;
+}
+
+int CommTools::SerialLoadConfig() {
+    ResetTransfer();
+    WriteSerial("load\n");
+    imageLen = 0;
+    int polls = 0;
+    const SerialFrameTexts texts{"Error! [Load config] receive timeout.(serial)",
+                                 "Error! [Load config] receive seq error.\n(%x/%x)"};
+    constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
+    for (;;) {
+        if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
+            return -1;
+        ++frameSeq;
+        // A device that never marks its last frame is stopped when the buffer is full.
+        if (imageLen + FRAME_DATA_SIZE > imageBuf.size()) {
+            serialOwner->ShowMessage(kFrameSize);
+            return -1;
+        }
+        const auto data = frame.Data();
+        std::copy(data.begin(), data.end(), imageBuf.begin() + imageLen);
+        imageLen = static_cast<std::uint16_t>(imageLen + FRAME_DATA_SIZE);
+        serialOwner->Post(WM_PROGRESS_STEP);
+        WriteSerial(std::span(&kAck, 1));
+        if ((frame.Seq() & FRAME_LAST_BIT) != 0)
+            break;
+    }
+    const std::size_t limit =
+        (ProductDataStruct::GetConfigImageSize() / FRAME_DATA_SIZE + 1) * FRAME_DATA_SIZE;
+    if (imageLen > limit) {
+        serialOwner->ShowMessage(kFrameSize);
+        return -1;
+    }
+    record_.SetConfigImage(std::span(imageBuf.data(), imageLen));
+    return 0;
+}
+
+int CommTools::SerialSaveConfig() {
+    const ConfigImage& image = record_.GetConfigImage();
+    std::copy(image.begin(), image.end(), imageBuf.begin());
+    imageLen = static_cast<std::uint16_t>(image.size());
+    ResetTransfer();
+    WriteSerial("save\n");
+    std::size_t position = 0;
+    int polls = 0;
+    frame.SetSeq(0);
+
+    bool frameDue = false;
+    for (;;) {
+        const int count = queue.QueueCount();
+        if (count > 0) {
+            rxActivity = 1;
+            for (int i = 0; i < count; ++i) {
+                std::uint8_t byte = 0;
+                queue.GetByte(byte);
+                if (byte == kAck) {
+                    if ((frame.Seq() & FRAME_LAST_BIT) != 0)
+                        return 0;
+                    frameDue = true;
+                } else if (byte == kRefusal) {
+                    return -1;
+                }
+            }
+        }
+        if (++polls > kSavePassLimit) {
+            serialOwner->ShowMessage("Error! [Save config] send timeout. (Serial)");
+            return -1;
+        }
+        serialOwner->Pause(1);
+        if (!frameDue)
+            continue;
+        frameDue = false;
+
+        std::size_t take = FRAME_DATA_SIZE;
+        auto seq = static_cast<std::uint16_t>(frameSeq);
+        if (position + FRAME_DATA_SIZE >= imageLen) {
+            take = imageLen - position;
+            seq = static_cast<std::uint16_t>(seq | FRAME_LAST_BIT);
+        }
+        frame = TransferFrame::Build(seq, std::span(imageBuf.data() + position, take));
+        ++frameSeq;
+        position += take;
+
+        const std::span<const std::uint8_t> bytes(frame.bytes);
+        WriteSerial(bytes.first(kFirstHalf));
+        serialOwner->Pause(kHalfFramePauseMs);
+        WriteSerial(bytes.subspan(kFirstHalf));
+        serialOwner->Pause(1);
+    }
+}
+
+int CommTools::SerialDisconnect() {
+    WriteSerial("exit\r");
+    port.ClosePort();
+    return 0;
+}
+
 }  // namespace tunewise

@@ -1,0 +1,137 @@
+// firmware (--image N | --file FILE): download a built-in image or an image file into a device
+// whose boot loader is reached on --serial PORT, with a progress bar on standard error.
+// The port is opened at the boot loader's speed without a configuration connection: a device
+// in its boot loader does not answer the serial handshake.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <optional>
+
+#include "cli/Command.h"
+#include "link/FirmwareImageTable.h"
+
+namespace tunewise::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+struct FirmwareArgs {
+    std::optional<int> image;
+    std::string file;
+};
+
+std::optional<FirmwareArgs> ParseFirmwareArgs(const std::vector<std::string>& args) {
+    FirmwareArgs parsed;
+    if (args.size() != 2) {
+        return std::nullopt;
+    }
+    if (args[0] == "--image") {
+        const std::string& text = args[1];
+        if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos)
+            return std::nullopt;
+        parsed.image = std::stoi(text);
+        if (*parsed.image >= GetImageCount())
+            return std::nullopt;
+    } else if (args[0] == "--file" && !args[1].empty()) {
+        parsed.file = args[1];
+    } else {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void DrawProgress(std::uint32_t sent, std::uint32_t total) {
+    constexpr int kWidth = 40;
+    const std::uint32_t shown = total == 0 ? 0 : sent * kWidth / total;
+    std::string bar(shown, '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\r[%s] %3u%%  block %u/%u", bar.c_str(),
+                 total == 0 ? 0u : sent * 100 / total, sent, total);
+    std::fflush(stderr);
+}
+
+int RunFirmware(CliContext& context) {
+    const auto parsed = ParseFirmwareArgs(context.options.args);
+    if (!parsed) {
+        std::cerr << "tunewise-cli: usage: firmware (--image N | --file FILE), N from 0 to "
+                  << GetImageCount() - 1 << '\n';
+        return kExitUsage;
+    }
+    if (context.options.serialPort.empty() || !context.options.ip.empty()) {
+        std::cerr << "tunewise-cli: firmware is downloaded over --serial PORT only\n";
+        return kExitUsage;
+    }
+    CommTools& comm = context.comm;
+    int index = CommTools::kFirmwareFileImage;
+    if (parsed->image) {
+        index = *parsed->image;
+        const unsigned version = GetImageVersion(index);
+        std::fprintf(stderr, "Firmware v %2X.%02X, %u bytes\n", version >> 8, version & 0xFF,
+                     GetImageLength(index));
+    } else {
+        std::string error;
+        if (comm.LoadFirmwareFile(parsed->file, error) != 0) {
+            context.host.ShowMessage(error);
+            return kExitFailed;
+        }
+        std::fprintf(stderr, "Firmware file %s, %u bytes\n", parsed->file.c_str(),
+                     comm.FirmwareFileLength());
+    }
+    if (comm.OpenSerialForFirmware(context.options.serialPort) != 0) {
+        context.host.ShowMessage("Error! Serial port is in use.");
+        if (!comm.SerialPortError().empty())
+            context.host.ShowMessage(comm.SerialPortError());
+        return kExitFailed;
+    }
+    std::cerr << "Turn ON the power of the product, or press the RESET button.\n";
+
+    interrupted = 0;
+    const auto previous = std::signal(SIGINT, OnInterrupt);
+    auto worker = std::async(std::launch::async, [&] { return comm.DownloadFirmware(index); });
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    bool stopping = false;
+    while (worker.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (interrupted != 0 && !stopping) {
+            stopping = true;
+            comm.StopFirmwareDownload();
+        }
+        if (terminal && comm.FirmwareBlocksSent() > 0)
+            DrawProgress(comm.FirmwareBlocksSent(), comm.FirmwareBlocksTotal());
+    }
+    const int result = worker.get();  // the download has ended before the port closes
+    std::signal(SIGINT, previous);
+    comm.CloseSerialForFirmware();
+    if (terminal && comm.FirmwareBlocksSent() > 0) {
+        DrawProgress(result == 0 ? comm.FirmwareBlocksTotal() : comm.FirmwareBlocksSent(),
+                     comm.FirmwareBlocksTotal());
+        std::cerr << '\n';
+    }
+    if (result != 0) {
+        context.host.ShowMessage("Update Fail.");
+        if (stopping)
+            context.host.ShowMessage("The download was stopped.");
+        return kExitFailed;
+    }
+    context.host.ShowMessage("Update Success.");
+    return kExitOk;
+}
+
+const CommandRegistration kFirmware{
+    "firmware",
+    "firmware (--image N | --file FILE)\n"
+    "                          serial only: download a built-in image or an image file, with a\n"
+    "                          progress bar",
+    RunFirmware};
+
+}  // namespace
+
+}  // namespace tunewise::cli

@@ -1,0 +1,12 @@
+// JSON string literals for the command line's machine-readable output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tunewise::cli {
+
+// `utf8` as a quoted JSON string, with quotes, backslashes and control characters escaped.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace tunewise::cli

@@ -1,0 +1,191 @@
+// tunewise-devsim: plays a device from the device's side until SIGINT or SIGTERM.
+//   tunewise-devsim --state FILE [--serial-link PATH [serial faults] [--baud N]]
+// Each side of the device (serial, and later TCP, discovery, boot loader) adds one option
+// group below and one block in main that starts it.
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/SimDevice.h"
+#include "sim/SimSerialPort.h"
+
+namespace {
+
+using namespace tunewise::sim;
+
+struct DevsimOptions {
+    std::string stateFile;
+    // Serial side.
+    bool serial = false;
+    std::string serialLink;
+    SerialFaults serialFaults;
+};
+
+bool ToInt(const std::string& text, long long& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// An option group looks at argv[i]; it returns the number of arguments it took (0: not
+// its option), or -1 with `error` set.
+using OptionGroup = std::function<int(int argc, char** argv, int i, DevsimOptions&, std::string&)>;
+
+int ParseCommonOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
+    const std::string arg = argv[i];
+    if (arg != "--state")
+        return 0;
+    if (i + 1 >= argc) {
+        error = "--state needs a file";
+        return -1;
+    }
+    options.stateFile = argv[i + 1];
+    return 2;
+}
+
+int ParseSerialOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
+    const std::string arg = argv[i];
+    SerialFaults& faults = options.serialFaults;
+    const std::vector<std::pair<std::string, bool*>> flags = {
+        {"--silent", &faults.silent},
+        {"--no-product-info", &faults.noProductInfo},
+        {"--product-info-bad-crc", &faults.productInfoBadCrc},
+        {"--quiet-after-product-info", &faults.quietAfterProductInfo},
+        {"--chatty-save", &faults.chattySave},
+    };
+    for (const auto& [name, flag] : flags) {
+        if (arg == name) {
+            *flag = true;
+            return 1;
+        }
+    }
+    struct NumberOption {
+        const char* name;
+        long long min, max;
+        std::function<void(long long)> store;
+    };
+    const auto frame = [](int& target) {
+        return [&target](long long v) { target = static_cast<int>(v); };
+    };
+    const std::vector<NumberOption> numbers = {
+        {"--baud", 1, 4'000'000, [&](long long v) { faults.baud = static_cast<std::uint32_t>(v); }},
+        {"--product-info-seq", 0, 0xFFFF,
+         [&](long long v) { faults.productInfoSeq = static_cast<std::uint16_t>(v); }},
+        {"--load-frames", 1, 1000, frame(faults.loadFrames)},
+        {"--bad-crc-frame", 0, 1000, frame(faults.badCrcFrame)},
+        {"--bad-seq-frame", 0, 1000, frame(faults.badSeqFrame)},
+        {"--stall-load-frame", 0, 1000, frame(faults.stallLoadFrame)},
+        {"--hang-up-load-frame", 0, 1000, frame(faults.hangUpLoadFrame)},
+        {"--refuse-save-frame", 0, 1000, frame(faults.refuseSaveFrame)},
+        {"--stall-save-frame", 0, 1000, frame(faults.stallSaveFrame)},
+    };
+    if (arg == "--serial-link") {
+        if (i + 1 >= argc) {
+            error = "--serial-link needs a path";
+            return -1;
+        }
+        options.serial = true;
+        options.serialLink = argv[i + 1];
+        return 2;
+    }
+    for (const NumberOption& option : numbers) {
+        if (arg != option.name)
+            continue;
+        long long value = 0;
+        if (i + 1 >= argc || !ToInt(argv[i + 1], value) || value < option.min ||
+            value > option.max) {
+            error = arg + " needs a number from " + std::to_string(option.min) + " to " +
+                    std::to_string(option.max);
+            return -1;
+        }
+        option.store(value);
+        return 2;
+    }
+    return 0;
+}
+
+void PrintUsage() {
+    std::cerr << "usage: tunewise-devsim --state FILE [side options]\n"
+                 "serial side:\n"
+                 "  --serial-link PATH         serve the serial protocol on a pseudo-terminal;\n"
+                 "                             PATH becomes a symbolic link to it\n"
+                 "  --baud N                   pace the device's output at N bit/s\n"
+                 "  --silent | --no-product-info | --product-info-bad-crc\n"
+                 "  --quiet-after-product-info | --product-info-seq N | --load-frames N\n"
+                 "  --bad-crc-frame K | --bad-seq-frame K | --stall-load-frame K\n"
+                 "  --hang-up-load-frame K | --refuse-save-frame K | --stall-save-frame K\n"
+                 "  --chatty-save\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption};
+    DevsimOptions options;
+    for (int i = 1; i < argc;) {
+        std::string error;
+        int taken = 0;
+        for (const auto& group : groups) {
+            taken = group(argc, argv, i, options, error);
+            if (taken != 0)
+                break;
+        }
+        if (taken <= 0) {
+            std::cerr << "tunewise-devsim: "
+                      << (taken < 0 ? error : "unknown option " + std::string(argv[i])) << '\n';
+            PrintUsage();
+            return 2;
+        }
+        i += taken;
+    }
+    if (options.stateFile.empty()) {
+        std::cerr << "tunewise-devsim: --state FILE is required\n";
+        PrintUsage();
+        return 2;
+    }
+
+    // Signals are taken by sigwait below; every thread started from here on blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    SimDevice device(options.stateFile);
+
+    // Serial side.
+    std::unique_ptr<SimSerialPort> serial;
+    if (options.serial) {
+        serial = std::make_unique<SimSerialPort>(device, options.serialFaults);
+        if (!serial->Start()) {
+            std::cerr << "tunewise-devsim: serial: " << serial->Error() << '\n';
+            return 1;
+        }
+        std::error_code ec;
+        std::filesystem::remove(options.serialLink, ec);
+        std::filesystem::create_symlink(serial->Path(), options.serialLink, ec);
+        if (ec) {
+            std::cerr << "tunewise-devsim: cannot link " << options.serialLink << ": "
+                      << ec.message() << '\n';
+            return 1;
+        }
+        std::cout << "serial " << serial->Path() << std::endl;
+    }
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+
+    if (serial) {
+        serial->Stop();
+        std::error_code ec;
+        std::filesystem::remove(options.serialLink, ec);
+    }
+    return 0;
+}

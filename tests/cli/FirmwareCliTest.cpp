@@ -1,0 +1,129 @@
+// tunewise-cli firmware against the simulated boot loader on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sim/SimBootLoader.h"
+
+namespace {
+
+using tunewise::sim::BootLoaderOptions;
+using tunewise::sim::SimBootLoader;
+
+struct CliRun {
+    int status = -1;
+    std::string err;
+};
+
+class FirmwareCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / "tunewise-cli-firmware";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (bootLoader_)
+            bootLoader_->Stop();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void StartBootLoader(BootLoaderOptions options) {
+        options.baudRate = 0;
+        bootLoader_ = std::make_unique<SimBootLoader>(options);
+        std::string error;
+        ASSERT_TRUE(bootLoader_->Start(error)) << error;
+    }
+
+    std::string WriteFile(const std::string& name, std::size_t size) {
+        const auto path = folder_ / name;
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 13 + 1);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    CliRun Run(const std::vector<std::string>& args) {
+        std::string command = "'" + std::string(TUNEWISE_CLI) + "'";
+        for (const auto& arg : args)
+            command += " '" + arg + "'";
+        const auto err = folder_ / "stderr";
+        command += " </dev/null >/dev/null 2>'" + err.string() + "'";
+        CliRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(err);
+        run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return run;
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<SimBootLoader> bootLoader_;
+};
+
+TEST_F(FirmwareCli, UsageErrorsSendNothing) {
+    StartBootLoader({});
+    const std::string port = bootLoader_->PortPath();
+    const std::string file = WriteFile("fw.bin", 300);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--serial", port, "firmware"},
+        {"--serial", port, "firmware", "--image"},
+        {"--serial", port, "firmware", "--image", "2"},
+        {"--serial", port, "firmware", "--image", "-1"},
+        {"--serial", port, "firmware", "--image", "x"},
+        {"--serial", port, "firmware", "--file"},
+        {"--serial", port, "firmware", "--image", "0", "--file", file},
+        {"firmware", "--image", "0"},
+        {"--ip", "127.0.0.1", "firmware", "--image", "0"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args.back() << ": " << run.err;
+    }
+    EXPECT_EQ(bootLoader_->Report().bytesReceived, 0u);
+}
+
+TEST_F(FirmwareCli, BadImageFilesFailBeforeAnythingIsSent) {
+    StartBootLoader({});
+    const std::string port = bootLoader_->PortPath();
+    for (const std::string& file : {(folder_ / "missing.bin").string(), WriteFile("empty.bin", 0),
+                                    WriteFile("big.bin", 512 * 1024 + 1)}) {
+        const CliRun run = Run({"--serial", port, "firmware", "--file", file});
+        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(bootLoader_->Report().bytesReceived, 0u);
+}
+
+TEST_F(FirmwareCli, DownloadsAFileAndReportsTheResult) {
+    StartBootLoader({});
+    const CliRun ok =
+        Run({"--serial", bootLoader_->PortPath(), "firmware", "--file", WriteFile("fw.bin", 1000)});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.err.find("Update Success."), std::string::npos) << ok.err;
+    const auto report = bootLoader_->Report();
+    EXPECT_TRUE(report.complete);
+    EXPECT_EQ(report.blocksAccepted, 8);
+    EXPECT_EQ(report.lastField, 0x8007);
+
+    BootLoaderOptions silent;
+    silent.faults.noReady = true;
+    StartBootLoader(silent);
+    const CliRun fail = Run({"--serial", bootLoader_->PortPath(), "firmware", "--image", "1"});
+    EXPECT_EQ(fail.status, 1);
+    EXPECT_NE(fail.err.find("Update Fail."), std::string::npos) << fail.err;
+
+    const CliRun noPort =
+        Run({"--serial", (folder_ / "no-such-port").string(), "firmware", "--image", "0"});
+    EXPECT_EQ(noPort.status, 1);
+    EXPECT_NE(noPort.err.find("Error! Serial port is in use."), std::string::npos) << noPort.err;
+}
+
+}  // namespace

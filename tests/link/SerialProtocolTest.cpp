@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "SerialTestSupport.h"
+
+namespace tunewise {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+using test::ConnectBytes;
+using test::SerialRig;
+using test::operator+;
+
+const std::string kNoResponse =
+    "No response from the device.\n\n  ** Check Point\n  -Check the power input\n"
+    "  -Check the communication terminal\n  -Connect after the restart of device.";
+const std::string kRestart = "Connect after the restart of device.";
+
+ConfigImage Edited(ConfigImage image) {
+    ProductDataStruct record;
+    record.SetConfigImage(image);
+    record.SetEthPort(1, 5001);
+    record.SetDescription("Edited over serial");
+    record.SetBps(3, 115200);
+    return record.GetConfigImage();
+}
+
+TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) {
+    SerialRig rig;
+    ASSERT_EQ(rig.Connect(), 0);
+    EXPECT_TRUE(rig.host.Messages().empty());
+    EXPECT_EQ(rig.record.GetProductInfo(), rig.device.ProductInfo());
+    EXPECT_EQ(rig.record.GetConfigImage(), rig.device.Image());
+    EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 8);
+    EXPECT_EQ(rig.host.Posts().back(), WM_CONFIG_LOADED);
+    EXPECT_EQ(rig.host.CountPosts(WM_LINK_FAILED), 0);
+    // Two sync bytes, the follow-up, the requests and one 'O' per frame, nothing else.
+    ASSERT_TRUE(rig.simPort->WaitForReceived(ConnectBytes().size(), 5s));
+    EXPECT_EQ(rig.simPort->Received(), ConnectBytes());
+
+    // A second load on the open connection.
+    ASSERT_EQ(rig.comm.SerialLoadConfig(), 0);
+    EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 15);
+
+    const ConfigImage before = rig.device.Image();
+    const ConfigImage edited = Edited(before);
+    ASSERT_NE(edited, before);
+    rig.record.SetConfigImage(edited);
+    const auto sentBefore = rig.simPort->Received().size();
+    ASSERT_EQ(rig.comm.SerialSaveConfig(), 0);
+    EXPECT_EQ(rig.device.Image(), edited);
+    EXPECT_EQ(rig.device.SaveCount(), 1);
+    EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 15) << "a save posts no progress";
+
+    // "save\n", then six full frames 0..5 and the last one, 0x8006, with 88 bytes and padding.
+    const auto received = rig.simPort->Received();
+    std::vector<std::uint8_t> save(received.begin() + static_cast<long>(sentBefore),
+                                   received.end());
+    ASSERT_EQ(save.size(), 5 + 7 * 132u);
+    EXPECT_EQ(std::vector<std::uint8_t>(save.begin(), save.begin() + 5), Bytes("save\n"));
+    for (int k = 0; k < 7; ++k) {
+        const std::uint8_t* frame = save.data() + 5 + 132 * k;
+        const int seq = frame[0] | frame[1] << 8;
+        EXPECT_EQ(seq, k == 6 ? 0x8006 : k);
+        const std::size_t take = k == 6 ? 88 : 128;
+        EXPECT_EQ(std::memcmp(frame + 2, edited.data() + 128 * k, take), 0) << "frame " << k;
+        EXPECT_TRUE(std::all_of(frame + 2 + take, frame + 130, [](auto b) { return b == 0xFF; }));
+    }
+
+    EXPECT_EQ(rig.comm.SerialDisconnect(), 0);
+    EXPECT_FALSE(rig.comm.SerialIsOpen());
+    ASSERT_TRUE(rig.simPort->WaitForReceived(received.size() + 5, 5s));
+    EXPECT_EQ(rig.simPort->Received(), received + Bytes("exit\r"));
+}
+
+TEST(SerialProtocol, SilentDeviceGetsExactlyThirtySyncBytes) {
+    sim::SerialFaults faults;
+    faults.silent = true;
+    SerialRig rig(faults);
+    rig.host.SetRealPauses(false);  // nothing will come: only the count of pauses matters
+    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.host.Messages(), std::vector<std::string>{kNoResponse});
+    EXPECT_EQ(rig.host.PausedMilliseconds(), 30 * 100);
+    EXPECT_EQ(rig.host.Posts(), std::vector<LinkMessage>{WM_LINK_FAILED});
+    EXPECT_TRUE(rig.comm.SerialIsOpen()) << "the caller closes the port";
+    ASSERT_TRUE(rig.simPort->WaitForReceived(30, 5s));
+    EXPECT_TRUE(rig.simPort->WaitForQuiet(100ms, 5s));
+    EXPECT_EQ(rig.simPort->Received(), std::vector<std::uint8_t>(30, 0xAA));
+    EXPECT_EQ(rig.simPort->SyncBytes(), 30);
+}
+
+struct ConnectFault {
+    const char* name;
+    sim::SerialFaults faults;
+    bool skipPasses;  // the device says nothing more, so waiting for real proves nothing
+    std::vector<std::string> messages;
+    bool productInfoStored;
+    int acks;  // 'O's the device receives
+};
+
+sim::SerialFaults With(void (*set)(sim::SerialFaults&)) {
+    sim::SerialFaults faults;
+    set(faults);
+    return faults;
+}
+
+class SerialConnectFault : public ::testing::TestWithParam<ConnectFault> {};
+
+TEST_P(SerialConnectFault, EndsWithItsMessagesAndLeavesTheImageAlone) {
+    const ConnectFault& c = GetParam();
+    SerialRig rig(c.faults);
+    rig.host.skipPasses = c.skipPasses;
+    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.host.Messages(), c.messages);
+    EXPECT_EQ(rig.host.CountPosts(WM_LINK_FAILED), 1);
+    EXPECT_EQ(rig.host.CountPosts(WM_CONFIG_LOADED), 0);
+    EXPECT_EQ(rig.record.GetConfigImage(), ProductDataStruct().GetConfigImage())
+        << "the image is written only at the end";
+    EXPECT_EQ(rig.record.GetProductInfo() == rig.device.ProductInfo(), c.productInfoStored);
+    EXPECT_TRUE(rig.simPort->WaitForQuiet(100ms, 5s));
+    const auto received = rig.simPort->Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), 'O'), c.acks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SerialConnectFault,
+    ::testing::Values(
+        ConnectFault{"NoProductInfo",
+                     With([](auto& f) { f.noProductInfo = true; }),
+                     true,
+                     {"Error! [Load product] receive timeout. (serial)", kRestart},
+                     false,
+                     0},
+        ConnectFault{"ProductInfoSeq",
+                     With([](auto& f) { f.productInfoSeq = 1; }),
+                     false,
+                     {"Error! [Load product] receive seq error.\n(0/1)", kRestart},
+                     false,
+                     0},
+        ConnectFault{"ProductInfoCrc",
+                     With([](auto& f) { f.productInfoBadCrc = true; }),
+                     false,
+                     {kRestart},
+                     false,
+                     0},
+        ConnectFault{"NothingAfterProductInfo",
+                     With([](auto& f) { f.quietAfterProductInfo = true; }),
+                     false,
+                     {kRestart},
+                     true,
+                     1},
+        ConnectFault{"NoConfig",
+                     With([](auto& f) { f.stallLoadFrame = 0; }),
+                     true,
+                     {"Error! [Load config] receive timeout.(serial)", kRestart},
+                     true,
+                     1},
+        ConnectFault{"ConfigSeqFirst",
+                     With([](auto& f) { f.badSeqFrame = 0; }),
+                     false,
+                     {"Error! [Load config] receive seq error.\n(0/1)", kRestart},
+                     true,
+                     1},
+        ConnectFault{"ConfigSeqLast",
+                     With([](auto& f) { f.badSeqFrame = 6; }),
+                     false,
+                     {"Error! [Load config] receive seq error.\n(6/8007)", kRestart},
+                     true,
+                     7},
+        ConnectFault{
+            "ConfigCrc", With([](auto& f) { f.badCrcFrame = 2; }), false, {kRestart}, true, 3},
+        ConnectFault{"EightFrames",
+                     With([](auto& f) { f.loadFrames = 8; }),
+                     false,
+                     {"Error! [Load config] receive frame size.", kRestart},
+                     true,
+                     9},
+        ConnectFault{"ThirtyThreeUnmarkedFrames",
+                     With([](auto& f) { f.loadFrames = 40; }),
+                     false,
+                     {"Error! [Load config] receive frame size.", kRestart},
+                     true,
+                     33},
+        ConnectFault{"LineGoesDeadMidFrame",
+                     With([](auto& f) { f.hangUpLoadFrame = 3; }),
+                     false,
+                     {"Error! [Load config] receive timeout.(serial)", kRestart},
+                     true,
+                     4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialProtocol, LastFrameBitOfTheProductInformationIsIgnored) {
+    sim::SerialFaults faults;
+    faults.productInfoSeq = 0x8000;
+    SerialRig rig(faults);
+    EXPECT_EQ(rig.Connect(), 0);
+    EXPECT_TRUE(rig.host.Messages().empty());
+}
+
+struct ProductCase {
+    const char* company;
+    const char* model;
+    std::uint16_t ver;
+    std::string message;  // empty: accepted
+};
+
+class SerialProductCheck : public ::testing::TestWithParam<ProductCase> {};
+
+TEST_P(SerialProductCheck, RefusesForeignProductsAndNewFirmware) {
+    const ProductCase& c = GetParam();
+    ProductInfoBlock info = sim::SimDevice::DefaultProductInfo(c.model);
+    std::fill_n(info.begin() + layout::kCompany, layout::kCompanyLen, 0);
+    std::memcpy(info.data() + layout::kCompany, c.company, std::strlen(c.company));
+    SerialRig rig({}, info);
+    ProductDataStruct image;
+    image.SetConfigImage(rig.device.Image());
+    image.SetImageU16(layout::kVer, c.ver);
+    rig.device.StoreImage(image.GetConfigImage());
+
+    EXPECT_EQ(rig.Connect(), c.message.empty() ? 0 : -1);
+    EXPECT_EQ(rig.host.Messages(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+    EXPECT_TRUE(rig.comm.SerialIsOpen());
+}
+
+const std::string kFirmware =
+    "Not supported firmware version.\nPlease, using the updated program.\n\n" +
+    std::string(settings::kMakerWebAddress);
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, SerialProductCheck,
+    ::testing::Values(
+        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0105, ""},
+        ProductCase{"Quorvel", "QVL-TD-318", 0x010F, ""},
+        ProductCase{"Quorvel ", "QVL-TD-318", 0x0105,
+                    "Not supported product.\n (Unknown Company.)"},
+        ProductCase{"Quorvell", "QVL-TD-318", 0x0105,
+                    "Not supported product.\n (Unknown Company.)"},
+        ProductCase{"Quorvel", "QVL-XT-100", 0x0105, "Not supported product.\n (Unknown Product.)"},
+        ProductCase{"Quorvel", "QVL-TD", 0x0105, "Not supported product.\n (Unknown Product.)"},
+        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0110, kFirmware}));
+
+struct SaveFault {
+    const char* name;
+    sim::SerialFaults faults;
+    int result;
+    std::vector<std::string> messages;
+};
+
+class SerialSaveFault : public ::testing::TestWithParam<SaveFault> {};
+
+TEST_P(SerialSaveFault, EndsTheSaveWithItsResult) {
+    const SaveFault& c = GetParam();
+    SerialRig rig(c.faults);
+    ASSERT_EQ(rig.Connect(), 0);
+    const ConfigImage before = rig.device.Image();
+    rig.record.SetConfigImage(Edited(before));
+    EXPECT_EQ(rig.comm.SerialSaveConfig(), c.result);
+    EXPECT_EQ(rig.host.Messages(), c.messages);
+    EXPECT_EQ(rig.device.Image(), c.result == 0 ? Edited(before) : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SerialSaveFault,
+    ::testing::Values(SaveFault{"Refused", With([](auto& f) { f.refuseSaveFrame = 3; }), -1, {}},
+                      SaveFault{"NoAnswer",
+                                With([](auto& f) { f.stallSaveFrame = 1; }),
+                                -1,
+                                {"Error! [Save config] send timeout. (Serial)"}},
+                      SaveFault{
+                          "NoiseIsIgnored", With([](auto& f) { f.chattySave = true; }), 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialProtocol, PortThatCannotBeOpenedIsReportedWithTheReason) {
+    SerialRig rig;
+    EXPECT_EQ(rig.comm.SerialConnect("/dev/tunewise-no-such-port", 9600), -1);
+    ASSERT_EQ(rig.host.Messages().size(), 1u);
+    EXPECT_TRUE(rig.host.Messages()[0].starts_with("Error! Serial port is in use.\n/dev/"));
+    EXPECT_FALSE(rig.comm.SerialIsOpen());
+
+    // Held by another program.
+    BufferQueue otherQueue;
+    COMPort other;
+    other.SetOwner(&rig.host, WM_SERIAL_DATA);
+    other.SetQueue(&otherQueue);
+    ASSERT_EQ(other.OpenPort(rig.simPort->Path(), 9600), 1);
+    rig.host.Clear();
+    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.host.Messages(),
+              std::vector<std::string>{"Error! Serial port is in use.\n" + rig.simPort->Path() +
+                                       ": held by another program"});
+    EXPECT_TRUE(rig.simPort->Received().empty());
+}
+
+}  // namespace
+}  // namespace tunewise

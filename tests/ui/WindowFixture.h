@@ -1,0 +1,110 @@
+// What the window's tests share: prompts answered in advance, the window on a record and a
+// link manager pointed at loopback, and helpers to find and drive its controls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "link/CommTools.h"
+#include "model/ProductDataStruct.h"
+#include "ui/Ipv4AddressEdit.h"
+#include "ui/MultiKDR_userconfigDlg.h"
+#include "ui/PictureButton.h"
+#include "ui/Prompts.h"
+
+namespace tunewise::ui::test {
+
+// Answers every question from a script and records every message.
+class ScriptedPrompts : public Prompts {
+  public:
+    void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+    std::optional<std::string> AskPassword(QWidget*) override {
+        ++passwordQuestions;
+        if (passwords.empty())
+            return std::string("9417");
+        auto answer = passwords.front();
+        passwords.pop_front();
+        return answer;
+    }
+    QString OpenConfigFile(QWidget*) override { return openAnswer; }
+    QString SaveConfigFile(QWidget*, const QString& proposed) override {
+        proposedName = proposed;
+        return saveAnswer;
+    }
+
+    std::vector<QString> messages;
+    std::deque<std::optional<std::string>> passwords;
+    int passwordQuestions = 0;
+    QString openAnswer;
+    QString saveAnswer;
+    QString proposedName;
+};
+
+// Options that keep every packet of the window's links on loopback.
+inline LinkOptions LoopbackOptions(std::uint16_t discoveryPort = 45871,
+                                   std::uint16_t tcpPort = 45872,
+                                   std::vector<std::string> serialPorts = {}) {
+    LinkOptions options;
+    options.discoveryAddress = "127.255.255.255";
+    options.discoveryPort = discoveryPort;
+    options.tcpPort = tcpPort;
+    options.extraSerialPorts = std::move(serialPorts);
+    return options;
+}
+
+template <typename T = QWidget>
+T* Find(QWidget* root, const char* name) {
+    T* widget = root->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << "no control named " << name;
+    return widget;
+}
+
+inline void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// Saves a picture of `widget` for people to look at.
+inline void Screenshot(QWidget* widget, const QString& name) {
+    QDir().mkpath(QStringLiteral(TUNEWISE_SCREENSHOTS));
+    widget->grab().save(QStringLiteral(TUNEWISE_SCREENSHOTS "/%1.png").arg(name));
+}
+
+class WindowFixture : public ::testing::Test {
+  protected:
+    void StartWindow(LinkOptions options = LoopbackOptions()) {
+        comm = std::make_unique<CommTools>(record, std::move(options));
+        window = std::make_unique<MultiKDR_userconfigDlg>(*comm, prompts);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        comm.reset();
+    }
+
+    template <typename T = QWidget>
+    T* Control(const char* name) {
+        return Find<T>(window.get(), name);
+    }
+    QTableWidget* List() { return Control<QTableWidget>("deviceList"); }
+    QProgressBar* Progress() { return Control<QProgressBar>("progressBar"); }
+    QTabBar* Tabs() { return Control<QTabBar>("tabBar"); }
+    Ipv4AddressEdit* Address() { return Control<Ipv4AddressEdit>("deviceAddress"); }
+
+    ProductDataStruct record;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CommTools> comm;
+    std::unique_ptr<MultiKDR_userconfigDlg> window;
+};
+
+}  // namespace tunewise::ui::test

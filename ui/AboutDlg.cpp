@@ -1,0 +1,45 @@
+#include "ui/AboutDlg.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <algorithm>
+
+#include "ui/WindowLayout.h"
+
+namespace tunewise::ui {
+
+AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("aboutDialog"));
+    setWindowTitle(QStringLiteral("About Quorvel Config Tool"));
+    setFont(DialogFont(8));
+    const DialogUnits du(this);
+
+    auto* logo = new QLabel(this);
+    QPixmap picture(182, 62);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QSvgRenderer(QStringLiteral(":/pictures/logo.svg")).render(&painter);
+    }
+    logo->setPixmap(picture);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setGeometry(X(du, 5), Y(du, 5), 182, 62);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    // The logo is drawn at its own size; the rest of the box moves right of and below it.
+    const int right = std::max(X(du, 115), logo->geometry().right() + X(du, 6));
+    const int below = std::max(Y(du, 55), logo->geometry().bottom() + Y(du, 5));
+    ok->setGeometry(right, Y(du, 5), std::max(X(du, 47), ok->sizeHint().width()), Y(du, 23));
+    auto* version = new QLabel(QStringLiteral("Vektaro Tunewise Tool Version 0.91"), this);
+    version->setGeometry(X(du, 10), below, version->sizeHint().width(), Y(du, 8) + 4);
+    auto* notice = new QLabel(QStringLiteral("Copyright (C) Vektaro. All rights reserved."), this);
+    notice->setGeometry(X(du, 10), below + Y(du, 15), notice->sizeHint().width(), Y(du, 8) + 4);
+    setFixedSize(FittingSize(this, du.Size(163, 83), X(du, 5)));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace tunewise::ui

@@ -1,0 +1,55 @@
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/LoginDlg.h"
+#include "ui/Prompts.h"
+
+namespace tunewise::ui {
+
+namespace {
+
+const QString kConfigFilter = QStringLiteral("Config XML Files (*.xml);;All Files(*.*) (*)");
+
+void SetUp(QFileDialog& dialog, QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(files);
+    dialog.setNameFilter(kConfigFilter);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+}
+
+QString Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+void DialogPrompts::ShowMessage(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kMessageCaption), text,
+                    QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<std::string> DialogPrompts::AskPassword(QWidget* owner) {
+    LoginDlg login(*this, owner);
+    if (login.exec() == QDialog::Rejected)
+        return std::nullopt;
+    return login.password.toStdString();
+}
+
+QString DialogPrompts::OpenConfigFile(QWidget* owner) {
+    QFileDialog dialog(owner);
+    SetUp(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    dialog.selectFile(QStringLiteral("*.xml"));
+    return Run(dialog);
+}
+
+QString DialogPrompts::SaveConfigFile(QWidget* owner, const QString& proposedName) {
+    QFileDialog dialog(owner);
+    SetUp(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    dialog.selectFile(proposedName);  // the dialog asks before overwriting an existing file
+    return Run(dialog);
+}
+
+}  // namespace tunewise::ui

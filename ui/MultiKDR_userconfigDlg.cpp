@@ -1,0 +1,450 @@
+#include "ui/MultiKDR_userconfigDlg.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTableWidget>
+#include <cstring>
+
+#include "configfile/DeviceText.h"
+#include "ui/AboutDlg.h"
+#include "ui/EthernetConf_Dlg.h"
+#include "ui/FirmupDlg.h"
+#include "ui/GateConf_Dlg.h"
+#include "ui/Ipv4AddressEdit.h"
+#include "ui/PictureButton.h"
+#include "ui/ProductInfo_Dlg.h"
+#include "ui/SerialConf_Dlg.h"
+#include "ui/WindowLayout.h"
+#include "ui/WindowLinkHost.h"
+
+// The pictures live in this static library; the linker keeps them only when asked.
+static void InitPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace tunewise::ui {
+
+namespace {
+
+const char* const kToolTipStyle =
+    "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }";
+
+PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char* caption,
+                             const char* name, int x, int y) {
+    auto* button = new PictureButton(QString::fromLatin1(caption), window);
+    button->setObjectName(QString::fromLatin1(name));
+    const QRect rect = du.Rect(x, y, 25, 30);
+    // The picture's own size when the template's box is smaller.
+    button->setGeometry(rect.x(), rect.y(),
+                        std::max(rect.width(), PictureButton::kPictureSize.width()),
+                        std::max(rect.height(), PictureButton::kPictureSize.height()));
+    button->setStyleSheet(QString::fromLatin1(kToolTipStyle));
+    return button;
+}
+
+PictureSet Pictures(const char* name, const char* pressedName = nullptr,
+                    const char* disabledName = nullptr) {
+    const auto path = [](const char* look, const char* state) {
+        return QStringLiteral(":/pictures/%1_%2.svg")
+            .arg(QLatin1String(look), QLatin1String(state));
+    };
+    const QString normal = path(name, "normal");
+    return {normal, path(pressedName != nullptr ? pressedName : name, "pressed"), normal,
+            path(disabledName != nullptr ? disabledName : name, "disabled")};
+}
+
+}  // namespace
+
+MultiKDR_userconfigDlg::MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts,
+                                               std::string deviceCodePage, QWidget* parent)
+    : QDialog(parent),
+      comm_(comm),
+      record_(comm.Record()),
+      prompts_(prompts),
+      deviceCodePage_(std::move(deviceCodePage)) {
+    host_ = std::make_unique<WindowLinkHost>(
+        *this, prompts_, [this](LinkMessage message, const LinkPayload& payload) {
+            OnLinkMessage(message, payload);
+        });
+    InitPictures();
+    setObjectName(QStringLiteral("mainWindow"));
+    setFont(DialogFont(8));
+    CreateControls();
+    InitDialog();
+}
+
+MultiKDR_userconfigDlg::~MultiKDR_userconfigDlg() {
+    Shutdown();
+}
+
+LinkHost& MultiKDR_userconfigDlg::Host() {
+    return *host_;
+}
+
+void MultiKDR_userconfigDlg::CreateControls() {
+    const DialogUnits du(this);
+    searchGroup_ = new QGroupBox(QStringLiteral("Device Search"), this);
+    du.Place(searchGroup_, 5, 5, 150, 45);
+    serialRadio_ = new QRadioButton(QStringLiteral("Serial"), this);
+    serialRadio_->setObjectName(QStringLiteral("serialRadio"));
+    PlaceFitting(du, serialRadio_, 15, 20, 30, 10);
+    ethernetRadio_ = new QRadioButton(QStringLiteral("Ethernet"), this);
+    ethernetRadio_->setObjectName(QStringLiteral("ethernetRadio"));
+    PlaceFitting(du, ethernetRadio_, 15, 35, 40, 10);
+    portSelector_ = new QComboBox(this);
+    portSelector_->setObjectName(QStringLiteral("portSelector"));
+    portSelector_->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // As wide as the address below it, so that a port's name is readable.
+    const QRect selector = du.Rect(60, 15, 60, 12);
+    portSelector_->setGeometry(selector.x(), selector.y(), selector.width(),
+                               std::max(selector.height(), portSelector_->sizeHint().height()));
+    deviceAddress_ = new Ipv4AddressEdit(this);
+    deviceAddress_->setObjectName(QStringLiteral("deviceAddress"));
+    const QRect address = du.Rect(60, 30, 60, 15);
+    deviceAddress_->setGeometry(address.x(),
+                                std::max(address.y(), portSelector_->geometry().bottom() + 2),
+                                address.width(), address.height());
+
+    searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
+    connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
+    loadButton_ = AddToolButton(this, du, "Load", "loadButton", 190, 10);
+    saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
+    firmupButton_ = AddToolButton(this, du, "FirmUp", "firmupButton", 250, 10);
+    infoButton_ = AddToolButton(this, du, "INFO", "infoButton", 280, 10);
+    infoButton_->setEnabled(false);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progressBar"));
+    progress_->setTextVisible(false);
+    const QRect bar = du.Rect(160, 45, 145, 6);
+    progress_->setGeometry(bar.x(), std::max(bar.y(), connectButton_->geometry().bottom() + 2),
+                           bar.width(), std::max(bar.height(), 8));
+
+    listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
+    du.Place(listGroup_, 5, 55, 300, 75);
+    deviceList_ = new QTableWidget(this);
+    deviceList_->setObjectName(QStringLiteral("deviceList"));
+    du.Place(deviceList_, 10, 65, 290, 60);
+    deviceList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    deviceList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    deviceList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    deviceList_->verticalHeader()->hide();
+    deviceList_->horizontalHeader()->setHighlightSections(false);
+    deviceList_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    deviceList_->verticalHeader()->setDefaultSectionSize(deviceList_->fontMetrics().height() + 4);
+    deviceList_->setShowGrid(true);
+    deviceList_->setWordWrap(false);
+    deviceList_->viewport()->installEventFilter(this);
+
+    tabControl_ = new QWidget(this);
+    tabControl_->setObjectName(QStringLiteral("tabControl"));
+    du.Place(tabControl_, 5, 130, 300, 225);
+    tabBar_ = new QTabBar(tabControl_);
+    tabBar_->setObjectName(QStringLiteral("tabBar"));
+    tabBar_->setExpanding(false);
+    tabBar_->setDrawBase(true);
+    auto* pane = new QFrame(tabControl_);
+    pane->setObjectName(QStringLiteral("tabPane"));
+    pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    pane->setGeometry(0, 22, tabControl_->width(), tabControl_->height() - 22);
+    tabBar_->setGeometry(2, 0, tabControl_->width() - 4, 24);
+
+    searchGroup_->lower();
+    listGroup_->lower();
+
+    connect(searchButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Search);
+    connect(connectButton_, &QAbstractButton::clicked, this,
+            &MultiKDR_userconfigDlg::ConnectOrDisconnect);
+    connect(loadButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Load);
+    connect(saveButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Save);
+    connect(firmupButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::FirmUp);
+    connect(serialRadio_, &QRadioButton::clicked, this, &MultiKDR_userconfigDlg::OnModeSerial);
+    connect(ethernetRadio_, &QRadioButton::clicked, this, &MultiKDR_userconfigDlg::OnModeEthernet);
+    connect(tabBar_, &QTabBar::currentChanged, this, &MultiKDR_userconfigDlg::OnTabChanged);
+    connect(&timer100_, &QTimer::timeout, this, &MultiKDR_userconfigDlg::SearchTick);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &MultiKDR_userconfigDlg::About);
+
+    // Enter, Escape and Space never reach the window's own controls.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+}
+
+void MultiKDR_userconfigDlg::CreatePages() {
+    productPage = new ProductInfo_Dlg(record_, prompts_, *host_, deviceCodePage_, tabControl_);
+    ethernetPage = new EthernetConf_Dlg(record_, tabControl_);
+    serialPage = new SerialConf_Dlg(record_, tabControl_);
+    gatePage = new GateConf_Dlg(record_, tabControl_);
+    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
+
+    // The tab control grows to hold the largest page rather than clip it.
+    QSize needed;
+    for (ConfigPage* page : pages) {
+        QRect used;
+        for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            used = used.united(child->geometry());
+        needed = needed.expandedTo(QSize(used.right() + 8, used.bottom() + 8));
+    }
+    const int pageTop = std::max(25, tabBar_->sizeHint().height() + 3);
+    const QSize tabSize = tabControl_->size().expandedTo(needed + QSize(10, pageTop + 5));
+    const QSize grow = tabSize - tabControl_->size();
+    tabControl_->resize(tabSize);
+    if (grow.width() > 0) {
+        listGroup_->resize(listGroup_->width() + grow.width(), listGroup_->height());
+        deviceList_->resize(deviceList_->width() + grow.width(), deviceList_->height());
+    }
+    const int w = tabControl_->width();
+    const int h = tabControl_->height();
+    tabBar_->setGeometry(2, 0, w - 4, pageTop - 1);
+    if (auto* pane = tabControl_->findChild<QFrame*>(QStringLiteral("tabPane")))
+        pane->setGeometry(0, pageTop - 3, w, h - pageTop + 3);
+    for (ConfigPage* page : pages) {
+        page->setGeometry(5, pageTop, w - 10, h - pageTop - 5);
+        page->show();
+        page->raise();
+    }
+    for (ConfigPage* page : pages)
+        page->hide();
+}
+
+void MultiKDR_userconfigDlg::InitDialog() {
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
+    setWindowTitle(QStringLiteral("Vektaro Tunewise Tool - Ver %1").arg(QStringLiteral("0.91")));
+
+    SetSearchLook(false);
+    SetConnectLook(false);
+    loadButton_->SetPictures(Pictures("load"));
+    saveButton_->SetPictures(Pictures("save"));
+    firmupButton_->SetPictures(Pictures("firmup"));
+    infoButton_->SetPictures(Pictures("info"));
+
+    std::vector<std::string> ports;
+    comm_.FillPortList(ports);
+    for (const std::string& port : ports)
+        portSelector_->addItem(QString::fromStdString(port));
+    portSelector_->setCurrentIndex(0);
+
+    searchButton_->setToolTip(QStringLiteral("Searching the devices."));
+    connectButton_->setToolTip(QStringLiteral("Connect to the select device."));
+    loadButton_->setToolTip(QStringLiteral("Load Configuration of the selected device."));
+    saveButton_->setToolTip(QStringLiteral("Save Configuration of the selected device."));
+    firmupButton_->setToolTip(QStringLiteral("F/W Update the select device."));
+    infoButton_->setToolTip(QStringLiteral("Device Infomation."));
+
+    deviceList_->setColumnCount(3);
+    deviceList_->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    for (int column = 0; column < 3; ++column)
+        deviceList_->setColumnWidth(column, 100);
+
+    ethernetRadio_->setChecked(true);
+    deviceAddress_->setEnabled(true);
+    portSelector_->setEnabled(false);
+    if (portSelector_->count() > 1)
+        portSelector_->setCurrentIndex(1);
+
+    loadButton_->setEnabled(false);
+    saveButton_->setEnabled(false);
+    infoButton_->setEnabled(false);
+    firmupButton_->setEnabled(false);
+
+    deviceAddress_->setAddress({192, 168, 0, 1});
+
+    CreatePages();
+    curPage = nullptr;
+    searchCountdown = 0;
+    connected = 0;
+
+    timer100_.start(200);
+
+    comm_.StartDiscovery(*host_);
+    comm_.InitSocket();
+    comm_.InitSerial(*host_);
+
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+
+    firmupDlg = new FirmupDlg(comm_, this);
+    setFixedSize(FittingSize(this, DialogUnits(this).Size(311, 369), 8));
+}
+
+void MultiKDR_userconfigDlg::Shutdown() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    timer100_.stop();
+    if (connected == 1 && SerialMode())
+        comm_.SerialDisconnect();
+    comm_.StopDiscovery();
+    comm_.EthernetDisconnect();
+    host_->Pause(100);  // lets the discovery receiver see its stop flag
+}
+
+void MultiKDR_userconfigDlg::done(int result) {
+    Shutdown();
+    QDialog::done(result);
+}
+
+// ---- Messages of the links ----
+
+void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayload& payload) {
+    switch (message) {
+        case WM_DEVICE_FOUND:
+            if (const auto* device = std::get_if<FoundDevice>(&payload))
+                AddDeviceRow(*device);
+            break;
+        case WM_CONFIG_LOADED:
+            if (curPage != nullptr)
+                curPage->Refresh();
+            FillProgress();
+            break;
+        case WM_PROGRESS_STEP:
+            if (progress_->value() < progress_->maximum())
+                StepProgress();
+            break;
+        case WM_LINK_FAILED:
+            if (connected == 1)
+                Disconnect();
+            break;
+        default:
+            break;
+    }
+}
+
+void MultiKDR_userconfigDlg::AddDeviceRow(const FoundDevice& device) {
+    std::array<std::uint8_t, 128> block = device.block;
+    block[48] = 0;  // the description has at most 30 characters
+    const auto text = [&block](std::size_t offset) {
+        const char* start = reinterpret_cast<const char*>(block.data() + offset);
+        return std::string(start, strnlen(start, block.size() - offset));
+    };
+    const DeviceText convert(deviceCodePage_);
+    const int row = deviceList_->rowCount();
+    deviceList_->insertRow(row);
+    const auto& a = device.address;
+    deviceList_->setItem(
+        row, 0,
+        new QTableWidgetItem(QString::asprintf("%01d.%01d.%01d.%01d", a[0], a[1], a[2], a[3])));
+    if (deviceList_->columnCount() >= 3) {
+        deviceList_->setItem(row, 1,
+                             new QTableWidgetItem(QString::fromStdString(convert.ToUtf8(text(2)))));
+        deviceList_->setItem(
+            row, 2, new QTableWidgetItem(QString::fromStdString(convert.ToUtf8(text(18)))));
+    }
+}
+
+// ---- Keys, menu, list, tabs ----
+
+bool MultiKDR_userconfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Space:
+                return true;
+            default:
+                break;
+        }
+    }
+    if (watched == deviceList_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click where there is no row leaves no row selected, as the list view does.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!deviceList_->indexAt(mouse->position().toPoint()).isValid())
+                deviceList_->clearSelection();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            OnListClick();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            OnListDoubleClick();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MultiKDR_userconfigDlg::keyPressEvent(QKeyEvent* event) {
+    // Keys a page left unhandled end here: Enter and Escape must not end the window.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
+    menu.exec(event->globalPos());
+}
+
+void MultiKDR_userconfigDlg::OnModeSerial() {
+    if (!serialRadio_->isChecked())
+        return;
+    portSelector_->setEnabled(true);
+    deviceAddress_->setEnabled(false);
+    searchButton_->setEnabled(false);
+    deviceList_->setEnabled(false);
+    ClearDeviceList();
+}
+
+void MultiKDR_userconfigDlg::OnModeEthernet() {
+    if (!ethernetRadio_->isChecked())
+        return;
+    portSelector_->setEnabled(false);
+    searchButton_->setEnabled(true);
+    deviceAddress_->setEnabled(true);
+    deviceList_->setEnabled(true);
+    ClearDeviceList();
+    SetDeviceListColumns();
+}
+
+void MultiKDR_userconfigDlg::OnListClick() {
+    const QList<QTableWidgetItem*> selected = deviceList_->selectedItems();
+    const int row = selected.isEmpty() ? -1 : selected.constFirst()->row();
+    QTableWidgetItem* item = row < 0 ? nullptr : deviceList_->item(row, 0);
+    if (item == nullptr) {
+        deviceAddress_->setAddress({0, 0, 0, 0});
+        return;
+    }
+    const QStringList parts = item->text().split(QLatin1Char('.'));
+    Ipv4 address{};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i].toUInt());
+    deviceAddress_->setAddress(address);
+}
+
+void MultiKDR_userconfigDlg::OnListDoubleClick() {
+    if (!deviceList_->selectedItems().isEmpty())
+        ConnectOrDisconnect();
+}
+
+void MultiKDR_userconfigDlg::OnTabChanged(int index) {
+    if (curPage != nullptr) {
+        curPage->hide();
+        curPage = nullptr;
+    }
+    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
+    if (index >= 0 && index < 4)
+        ShowPage(pages[index]);
+}
+
+void MultiKDR_userconfigDlg::About() {
+    AboutDlg about(this);
+    about.exec();
+}
+
+}  // namespace tunewise::ui

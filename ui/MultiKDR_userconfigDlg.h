@@ -1,0 +1,137 @@
+// The main window: the connection mode, the serial port selector and the device address, the
+// six tool buttons, the progress bar, the device list and the tab control that carries the
+// four configuration pages. Construction and message handling live in
+// MultiKDR_userconfigDlg.cpp; the operations behind the tool buttons (and the window's state
+// machine) in MainWindowOperations.cpp.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "link/CommTools.h"
+#include "ui/Prompts.h"
+
+class QProgressBar;
+class QRadioButton;
+class QComboBox;
+class QTableWidget;
+class QTabBar;
+class QGroupBox;
+
+namespace tunewise::ui {
+
+class ConfigPage;
+class EthernetConf_Dlg;
+class FirmupDlg;
+class GateConf_Dlg;
+class Ipv4AddressEdit;
+class PictureButton;
+class ProductInfo_Dlg;
+class SerialConf_Dlg;
+class WindowLinkHost;
+
+class MultiKDR_userconfigDlg : public QDialog {
+    Q_OBJECT
+  public:
+    MultiKDR_userconfigDlg(
+        CommTools& comm, Prompts& prompts,
+        std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage),
+        QWidget* parent = nullptr);
+    ~MultiKDR_userconfigDlg() override;
+
+    // The host the link operations report to.
+    LinkHost& Host();
+
+    // Operations behind the tool buttons.
+    void Search();
+    void SearchTick();
+    void ConnectOrDisconnect();
+    void Load();
+    void Save();
+    void FirmUp();
+    void About();
+
+    // Reaction to a message the links posted.
+    void OnLinkMessage(LinkMessage message, const LinkPayload& payload);
+
+    int SearchCountdown() const { return searchCountdown; }
+    bool Connected() const { return connected != 0; }
+    ConfigPage* CurrentPage() const { return curPage; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void done(int result) override;
+
+  private:
+    // Construction (MultiKDR_userconfigDlg.cpp).
+    void CreateControls();
+    void CreatePages();
+    void InitDialog();
+    void Shutdown();
+
+    // Handlers of the controls.
+    void OnModeSerial();
+    void OnModeEthernet();
+    void OnListClick();
+    void OnListDoubleClick();
+    void OnTabChanged(int index);
+    void AddDeviceRow(const FoundDevice& device);
+
+    // Helpers shared by the operations.
+    void Connect();
+    void Disconnect();
+    bool SerialMode() const;
+    void ClearDeviceList();       // rows and columns
+    void SetDeviceListColumns();  // "Ethernet IP", "Model", "Description"
+    void SetProgress(int position, int maximum);
+    void StepProgress();
+    void FillProgress();
+    void SetConnectLook(bool connectedLook);
+    void SetSearchLook(bool searching);
+    void InsertTabs();
+    void RemoveTabs();
+    void ShowPage(ConfigPage* page);
+    void SetRadiosEnabled(bool enabled);
+
+    CommTools& comm_;
+    ProductDataStruct& record_;
+    Prompts& prompts_;
+    std::string deviceCodePage_;
+    std::unique_ptr<WindowLinkHost> host_;
+
+    // Pages and the firmware dialog (children of the window, owned through it).
+    FirmupDlg* firmupDlg = nullptr;
+    GateConf_Dlg* gatePage = nullptr;
+    SerialConf_Dlg* serialPage = nullptr;
+    EthernetConf_Dlg* ethernetPage = nullptr;
+    ProductInfo_Dlg* productPage = nullptr;
+    ConfigPage* curPage = nullptr;
+    int searchCountdown = 0;
+    std::uint8_t connected = 0;
+    bool shutDown_ = false;
+
+    // Controls.
+    QGroupBox* searchGroup_ = nullptr;
+    QGroupBox* listGroup_ = nullptr;
+    QRadioButton* serialRadio_ = nullptr;
+    QRadioButton* ethernetRadio_ = nullptr;
+    QComboBox* portSelector_ = nullptr;
+    Ipv4AddressEdit* deviceAddress_ = nullptr;
+    PictureButton* searchButton_ = nullptr;
+    PictureButton* connectButton_ = nullptr;
+    PictureButton* loadButton_ = nullptr;
+    PictureButton* saveButton_ = nullptr;
+    PictureButton* firmupButton_ = nullptr;
+    PictureButton* infoButton_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QTableWidget* deviceList_ = nullptr;
+    QWidget* tabControl_ = nullptr;
+    QTabBar* tabBar_ = nullptr;
+    QTimer timer100_;
+};
+
+}  // namespace tunewise::ui

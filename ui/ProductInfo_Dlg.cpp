@@ -1,0 +1,191 @@
+#include "ui/ProductInfo_Dlg.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "configfile/ConfigFile.h"
+#include "ui/PictureButton.h"
+#include "ui/Prompts.h"
+#include "ui/WindowLayout.h"
+
+namespace tunewise::ui {
+
+namespace {
+
+constexpr int kDescriptionChars = 30;
+constexpr int kPasswordChars = 8;
+
+QLabel* AddValue(QWidget* page, const DialogUnits& du, const char* name, int y) {
+    auto* label = new QLabel(QStringLiteral("Null."), page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    du.Place(label, 78, y, 100, 10);
+    return label;
+}
+
+}  // namespace
+
+ProductInfo_Dlg::ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts, LinkHost& host,
+                                 std::string deviceCodePage, QWidget* parent)
+    : ConfigPage(record, parent),
+      prompts_(prompts),
+      host_(host),
+      deviceCodePage_(std::move(deviceCodePage)),
+      text_(deviceCodePage_) {
+    setObjectName(QStringLiteral("ProductInfoPage"));
+    CreateControls();
+}
+
+void ProductInfo_Dlg::CreateControls() {
+    const DialogUnits du(this);
+    auto* product = new QGroupBox(QStringLiteral("Product Infomation"), this);
+    du.Place(product, 5, 0, 180, 90);
+    auto* setting = new QGroupBox(QStringLiteral("Product setting"), this);
+    du.Place(setting, 3, 96, 220, 55);
+
+    AddLabel(this, du, QStringLiteral("Model"), 18, 12, 35, 10);
+    modelValue_ = AddValue(this, du, "modelValue", 12);
+    AddLabel(this, du, QStringLiteral("Company"), 18, 28, 35, 10);
+    companyValue_ = AddValue(this, du, "companyValue", 28);
+    AddLabel(this, du, QStringLiteral("Ethernet MAC"), 18, 42, 45, 10);
+    macValue_ = AddValue(this, du, "macValue", 42);
+    AddLabel(this, du, QStringLiteral("Serial No."), 18, 57, 35, 10);
+    serialNoValue_ = AddValue(this, du, "serialNoValue", 57);
+    AddLabel(this, du, QStringLiteral("Firmware Ver"), 18, 73, 50, 10);
+    versionValue_ = AddValue(this, du, "versionValue", 73);
+
+    AddLabel(this, du, QStringLiteral("Description"), 18, 111, 40, 10);
+    descriptionEdit_ = new QLineEdit(this);
+    descriptionEdit_->setObjectName(QStringLiteral("descriptionEdit"));
+    descriptionEdit_->setEnabled(false);
+    PlaceFitting(du, descriptionEdit_, 78, 111, 105, 15);
+    descriptionChange_ = new QPushButton(QStringLiteral("Change"), this);
+    descriptionChange_->setObjectName(QStringLiteral("descriptionChange"));
+    PlaceFitting(du, descriptionChange_, 187, 111, 30, 15);
+
+    AddLabel(this, du, QStringLiteral("Login Password"), 19, 129, 55, 10);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->setEnabled(false);
+    PlaceFitting(du, passwordEdit_, 79, 129, 105, 15);
+    passwordChange_ = new QPushButton(QStringLiteral("Change"), this);
+    passwordChange_->setObjectName(QStringLiteral("passwordChange"));
+    PlaceFitting(du, passwordChange_, 187, 129, 30, 15);
+
+    loadFileButton_ = new PictureButton(QStringLiteral("LoadFile"), this);
+    loadFileButton_->setObjectName(QStringLiteral("loadFileButton"));
+    du.Place(loadFileButton_, 189, 6, 27, 30);
+    saveFileButton_ = new PictureButton(QStringLiteral("SaveFile"), this);
+    saveFileButton_->setObjectName(QStringLiteral("saveFileButton"));
+    du.Place(saveFileButton_, 216, 6, 27, 30);
+    for (PictureButton* button : {loadFileButton_, saveFileButton_}) {
+        button->setStyleSheet(QStringLiteral(
+            "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }"));
+    }
+    loadFileButton_->setToolTip(QStringLiteral("Load Configuration File"));
+    saveFileButton_->setToolTip(QStringLiteral("Save Configuration File"));
+
+    // The groups stay behind the controls they frame.
+    product->lower();
+    setting->lower();
+    resize(FittingSize(this, du.Size(255, 158), 4));
+
+    connect(descriptionChange_, &QPushButton::clicked, this, [this] {
+        descriptionEdit_->setEnabled(true);
+        descriptionChange_->setEnabled(false);
+    });
+    connect(passwordChange_, &QPushButton::clicked, this, [this] {
+        passwordEdit_->setEnabled(true);
+        passwordChange_->setEnabled(false);
+    });
+    connect(descriptionEdit_, &QLineEdit::textChanged, this,
+            &ProductInfo_Dlg::OnDescriptionChanged);
+    connect(passwordEdit_, &QLineEdit::textChanged, this, &ProductInfo_Dlg::OnPasswordChanged);
+    connect(loadFileButton_, &QAbstractButton::clicked, this, &ProductInfo_Dlg::LoadFile);
+    connect(saveFileButton_, &QAbstractButton::clicked, this, &ProductInfo_Dlg::SaveFile);
+}
+
+void ProductInfo_Dlg::showEvent(QShowEvent* event) {
+    loadFileButton_->SetPictures({QStringLiteral(":/pictures/loadfile_normal.svg"),
+                                  QStringLiteral(":/pictures/loadfile_pressed.svg"),
+                                  QStringLiteral(":/pictures/loadfile_normal.svg"),
+                                  QStringLiteral(":/pictures/loadfile_normal.svg")});
+    saveFileButton_->SetPictures({QStringLiteral(":/pictures/savefile_normal.svg"),
+                                  QStringLiteral(":/pictures/savefile_pressed.svg"),
+                                  QStringLiteral(":/pictures/savefile_normal.svg"),
+                                  QStringLiteral(":/pictures/savefile_normal.svg")});
+    ConfigPage::showEvent(event);
+}
+
+void ProductInfo_Dlg::Refresh() {
+    passwordEdit_->setMaxLength(kPasswordChars);
+    descriptionEdit_->setMaxLength(kDescriptionChars);
+    modelValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetModelName())));
+    companyValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetCompany())));
+    descriptionEdit_->setText(QString::fromStdString(text_.ToUtf8(record_.GetDescription())));
+    const Mac mac = record_.GetMac();
+    macValue_->setText(QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
+                                         mac[3], mac[4], mac[5]));
+    serialNoValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetSerialNo())));
+    const unsigned ver = record_.GetVer();
+    versionValue_->setText(QString::asprintf("v%2X.%02X", (ver >> 8) & 0xFFu, ver & 0xFFu));
+    passwordEdit_->setText(QString::fromStdString(text_.ToUtf8(record_.GetTelnetPw())));
+}
+
+void ProductInfo_Dlg::ResetEditState() {
+    descriptionChange_->setEnabled(true);
+    passwordChange_->setEnabled(true);
+    descriptionEdit_->setEnabled(false);
+    passwordEdit_->setEnabled(false);
+}
+
+void ProductInfo_Dlg::OnDescriptionChanged(const QString& text) {
+    if (descriptionEdit_->isEnabled())
+        record_.SetDescription(text_.FromUtf8(text.toStdString(), kDescriptionChars));
+}
+
+void ProductInfo_Dlg::OnPasswordChanged(const QString& text) {
+    if (passwordEdit_->isEnabled())
+        record_.SetTelnetPw(text_.FromUtf8(text.toStdString(), kPasswordChars));
+}
+
+void ProductInfo_Dlg::LoadFile() {
+    const QString path = prompts_.OpenConfigFile(window());
+    if (path.isEmpty())
+        return;
+    const int result =
+        LoadConfigFile(record_, std::filesystem::path(path.toStdString()), host_, deviceCodePage_);
+    if (result == 0) {
+        Refresh();  // the shown page brings the imported values on at once
+        return;
+    }
+    if (result == CFG_LOAD_BROKEN) {
+        prompts_.ShowMessage(window(), QStringLiteral("Error!!!\nBroken data"));
+    } else if (result == CFG_LOAD_WRONG_MODEL) {
+        prompts_.ShowMessage(window(),
+                             QStringLiteral("do not support this model.\nPlease execute "
+                                            "a utility program that fits in this model."));
+    } else {
+        prompts_.ShowMessage(window(), QStringLiteral("Error!!!\nConfig Data Load Failed!"));
+    }
+}
+
+void ProductInfo_Dlg::SaveFile() {
+    const QString proposed = QString::fromStdString(text_.ToUtf8(record_.GetSerialNo()));
+    const QString path = prompts_.SaveConfigFile(window(), proposed);
+    if (path.isEmpty())
+        return;
+    std::string why;
+    if (SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_, &why) !=
+        0) {
+        QString text = QStringLiteral("[Error] Config Data Save Failed!");
+        if (!why.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(why);
+        prompts_.ShowMessage(window(), text);
+    }
+}
+
+}  // namespace tunewise::ui

@@ -1,0 +1,39 @@
+// The window's modal questions: message boxes, the login password and the file dialogs.
+// The running program answers them with real dialogs (DialogPrompts); tests answer them in
+// advance.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace tunewise::ui {
+
+// The caption of every message box of the program.
+inline constexpr const char* kMessageCaption = "KDR Tunewise Tool";
+
+class Prompts {
+  public:
+    virtual ~Prompts() = default;
+
+    // A modal message box with one OK button and the exclamation icon.
+    virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+    // The device password from the login dialog; nothing when the operator cancels.
+    virtual std::optional<std::string> AskPassword(QWidget* owner) = 0;
+    // A configuration file to import (it must exist); empty when cancelled.
+    virtual QString OpenConfigFile(QWidget* owner) = 0;
+    // Where to export the configuration, starting from `proposedName`; empty when cancelled.
+    virtual QString SaveConfigFile(QWidget* owner, const QString& proposedName) = 0;
+};
+
+class DialogPrompts : public Prompts {
+  public:
+    void ShowMessage(QWidget* owner, const QString& text) override;
+    std::optional<std::string> AskPassword(QWidget* owner) override;
+    QString OpenConfigFile(QWidget* owner) override;
+    QString SaveConfigFile(QWidget* owner, const QString& proposedName) override;
+};
+
+}  // namespace tunewise::ui

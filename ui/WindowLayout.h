@@ -1,0 +1,28 @@
+// Placing the window's own controls (main window, login dialog, About box) in dialog units
+// of their font, so that a larger font or scale gives a larger dialog, never a clipped one.
+#pragma once
+
+#include <QFont>
+
+#include "ui/PageControls.h"
+
+class QWidget;
+
+namespace tunewise::ui {
+
+// The dialog font at the given point size (the toolkit's default family).
+QFont DialogFont(int pointSize);
+
+// Lengths in dialog units, in pixels.
+int X(const DialogUnits& du, int units);
+int Y(const DialogUnits& du, int units);
+
+// Places `control` at the rectangle in dialog units; a control whose size hint is larger
+// grows to it (to the right, and evenly up and down) instead of being clipped.
+void PlaceFitting(const DialogUnits& du, QWidget* control, int x, int y, int width, int height);
+
+// The size that holds every child of `dialog` with `margin` pixels to spare, and at least
+// the template's size.
+QSize FittingSize(const QWidget* dialog, QSize templateSize, int margin);
+
+}  // namespace tunewise::ui

@@ -1,0 +1,34 @@
+// The link operations' host in the window. Posts reach the window's handler on the UI thread
+// through a queued call (from any thread, never waiting); messages and the password question
+// go to the window's prompts; a pause keeps the window painting and the posted messages
+// flowing, while the operator's input waits until the operation has returned.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "link/LinkHost.h"
+
+namespace tunewise::ui {
+
+class Prompts;
+
+class WindowLinkHost : public LinkHost {
+  public:
+    using Handler = std::function<void(LinkMessage, const LinkPayload&)>;
+
+    // `window` receives the posts (dropped once it is gone) and owns the modal boxes.
+    WindowLinkHost(QWidget& window, Prompts& prompts, Handler handler);
+
+    void Post(LinkMessage message, LinkPayload payload = {}) override;
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> AskPassword() override;
+    void Pause(int milliseconds) override;
+
+  private:
+    QWidget* window_;  // not owned; outlives the host
+    Prompts& prompts_;
+    Handler handler_;
+};
+
+}  // namespace tunewise::ui
