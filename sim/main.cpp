@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "sim/SimDevice.h"
+#include "sim/SimDiscovery.h"
 #include "sim/SimSerialPort.h"
+#include "sim/SimTcpSession.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ struct DevsimOptions {
     bool serial = false;
     std::string serialLink;
     SerialFaults serialFaults;
+    // Network side.
+    std::string tcpAddress = "127.0.0.1";
+    long long tcpPort = -1;        // -1: no TCP session
+    long long discoveryPort = -1;  // -1: no discovery answers
 };
 
 bool ToInt(const std::string& text, long long& value) {
@@ -111,6 +117,28 @@ int ParseSerialOption(int argc, char** argv, int i, DevsimOptions& options, std:
     return 0;
 }
 
+// The TCP session and discovery answers, on loopback unless told otherwise.
+int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
+    const std::string arg = argv[i];
+    if (arg != "--tcp-port" && arg != "--tcp-address" && arg != "--discovery-port")
+        return 0;
+    if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return -1;
+    }
+    if (arg == "--tcp-address") {
+        options.tcpAddress = argv[i + 1];
+        return 2;
+    }
+    long long value = 0;
+    if (!ToInt(argv[i + 1], value) || value < 0 || value > 65535) {
+        error = arg + " needs a port number (0: any free port)";
+        return -1;
+    }
+    (arg == "--tcp-port" ? options.tcpPort : options.discoveryPort) = value;
+    return 2;
+}
+
 void PrintUsage() {
     std::cerr << "usage: tunewise-devsim --state FILE [side options]\n"
                  "serial side:\n"
@@ -121,13 +149,18 @@ void PrintUsage() {
                  "  --quiet-after-product-info | --product-info-seq N | --load-frames N\n"
                  "  --bad-crc-frame K | --bad-seq-frame K | --stall-load-frame K\n"
                  "  --hang-up-load-frame K | --refuse-save-frame K | --stall-save-frame K\n"
-                 "  --chatty-save\n";
+                 "  --chatty-save\n"
+                 "network side:\n"
+                 "  --tcp-port N               serve the TCP session on N (0: a free port)\n"
+                 "  --tcp-address A            ... on this address (default 127.0.0.1)\n"
+                 "  --discovery-port N         answer discovery probes on UDP port N (0: free)\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption};
+    const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption,
+                                             ParseNetworkOption};
     DevsimOptions options;
     for (int i = 1; i < argc;) {
         std::string error;
@@ -179,9 +212,40 @@ int main(int argc, char** argv) {
         std::cout << "serial " << serial->Path() << std::endl;
     }
 
+    // Network side.
+    std::unique_ptr<SimTcpSession> tcp;
+    if (options.tcpPort >= 0) {
+        tcp = std::make_unique<SimTcpSession>(device);
+        if (tcp->Start(options.tcpAddress, static_cast<std::uint16_t>(options.tcpPort)) != 0) {
+            std::cerr << "tunewise-devsim: tcp: cannot listen on " << options.tcpAddress << ':'
+                      << options.tcpPort << '\n';
+            return 1;
+        }
+        std::cout << "tcp " << tcp->Port() << std::endl;
+    }
+    std::unique_ptr<SimDiscovery> discovery;
+    if (options.discoveryPort >= 0) {
+        tunewise::ProductDataStruct state;
+        state.SetProductInfo(device.ProductInfo());
+        state.SetConfigImage(device.Image());
+        SimDiscovery::Options answers;
+        answers.port = static_cast<std::uint16_t>(options.discoveryPort);
+        answers.devices.push_back(
+            {{}, SimDiscovery::MakeBlock(state.GetModelName(), state.GetDescription()), 132});
+        discovery = std::make_unique<SimDiscovery>(answers);
+        if (discovery->Start() != 0) {
+            std::cerr << "tunewise-devsim: discovery: cannot use port " << options.discoveryPort
+                      << '\n';
+            return 1;
+        }
+        std::cout << "discovery " << discovery->Port() << std::endl;
+    }
+
     int signal = 0;
     sigwait(&stopSignals, &signal);
 
+    discovery.reset();
+    tcp.reset();
     if (serial) {
         serial->Stop();
         std::error_code ec;

@@ -7,11 +7,13 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "ui/PictureButton.h"
 #include "ui/WindowLayout.h"
 
 namespace tunewise::ui {
 
 AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
+    LoadPictures();
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Quorvel Config Tool"));
     setFont(DialogFont(8));

@@ -6,6 +6,8 @@
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
+#include "ui/DemoDevice.h"
+#include "ui/Ipv4AddressEdit.h"
 #include "ui/MultiKDR_userconfigDlg.h"
 #include "ui/Prompts.h"
 #include "ui/WindowOptions.h"
@@ -29,10 +31,25 @@ int MultiKDR_userconfig::InitInstance(const QStringList& arguments) {
         return 0;
     }
 
+    // The demo device outlives the window, and ends with the program.
+    std::unique_ptr<DemoDevice> demo;
+    if (options->demo) {
+        demo = std::make_unique<DemoDevice>();
+        if (!demo->Start(QApplication::applicationFilePath(), options->link, error)) {
+            std::cerr << "tunewise: --demo: " << error << "\n";
+            return 1;
+        }
+    }
+
     ProductDataStruct record;
     CommTools comm(record, options->link);
     DialogPrompts prompts;
     MultiKDR_userconfigDlg window(comm, prompts, options->deviceCodePage);
+    if (demo) {
+        // The demo device answers on loopback: aim there, never at a real network.
+        if (auto* address = window.findChild<Ipv4AddressEdit*>(QStringLiteral("deviceAddress")))
+            address->setAddress({127, 0, 0, 1});
+    }
     window.exec();
     return 0;
 }

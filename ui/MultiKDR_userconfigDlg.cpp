@@ -25,11 +25,6 @@
 #include "ui/WindowLayout.h"
 #include "ui/WindowLinkHost.h"
 
-// The pictures live in this static library; the linker keeps them only when asked.
-static void InitPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace tunewise::ui {
 
 namespace {
@@ -74,7 +69,6 @@ MultiKDR_userconfigDlg::MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts
         *this, prompts_, [this](LinkMessage message, const LinkPayload& payload) {
             OnLinkMessage(message, payload);
         });
-    InitPictures();
     setObjectName(QStringLiteral("mainWindow"));
     setFont(DialogFont(8));
     CreateControls();
@@ -216,6 +210,7 @@ void MultiKDR_userconfigDlg::CreatePages() {
 }
 
 void MultiKDR_userconfigDlg::InitDialog() {
+    LoadPictures();
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
     setWindowTitle(QStringLiteral("Vektaro Tunewise Tool - Ver %1").arg(QStringLiteral("0.91")));
 

@@ -3,9 +3,23 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The pictures live in the window's static library; the linker keeps them only when asked.
+static void InitPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace tunewise::ui {
 
+void LoadPictures() {
+    static const bool loaded = [] {
+        InitPictures();
+        return true;
+    }();
+    (void)loaded;
+}
+
 PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+    LoadPictures();
     setText(caption);  // read by accessibility; never drawn
     setFocusPolicy(Qt::StrongFocus);
 }

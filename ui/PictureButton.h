@@ -8,6 +8,9 @@
 
 namespace tunewise::ui {
 
+// Makes the pictures (":/pictures/...") available; picture users call it before use.
+void LoadPictures();
+
 struct PictureSet {
     QString normal, pressed, focused, disabled;  // resource paths
 };

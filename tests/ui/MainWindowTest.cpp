@@ -62,6 +62,13 @@ TEST_F(MainWindowTest, StartsInEthernetIdle) {
     Screenshot(window.get(), QStringLiteral("main-ethernet-idle"));
 }
 
+TEST_F(MainWindowTest, GivenSerialPortIsListedAndSelected) {
+    StartWindow(LoopbackOptions(45871, 45872, {"/dev/pts/77"}));
+    auto* ports = Control<QComboBox>("portSelector");
+    EXPECT_NE(ports->findText(QStringLiteral("/dev/pts/77")), -1);
+    EXPECT_EQ(ports->currentIndex(), 1);
+}
+
 TEST_F(MainWindowTest, ModeRadiosSwitchStateAndEmptyTheList) {
     StartWindow();
     window->OnLinkMessage(WM_DEVICE_FOUND, Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "lab"));

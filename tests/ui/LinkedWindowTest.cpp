@@ -1,0 +1,295 @@
+// The main window against the simulated device: serial and Ethernet connect, load, save and
+// disconnect, search with answers, and every failure message of the operations.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "WindowStates.h"
+#include "sim/SimDevice.h"
+#include "sim/SimDiscovery.h"
+#include "sim/SimSerialPort.h"
+#include "sim/SimTcpSession.h"
+#include "ui/ConfigPage.h"
+
+namespace tunewise::ui::test {
+namespace {
+
+const QString kSaved = QStringLiteral("Save Success\nDevice Rebooting...");
+
+class LinkedWindowTest : public WindowFixture {
+  protected:
+    // Starts the device's sides, then the window pointed at them.
+    void StartDevice(sim::SerialFaults serialFaults = {},
+                     sim::SimTcpSession::Faults tcpFaults = {}) {
+        serial = std::make_unique<sim::SimSerialPort>(device, serialFaults);
+        ASSERT_TRUE(serial->Start()) << serial->Error();
+        tcp = std::make_unique<sim::SimTcpSession>(device, tcpFaults);
+        ASSERT_EQ(tcp->Start("127.0.0.1", 0), 0);
+        sim::SimDiscovery::Options options;
+        options.devices.push_back(
+            {{}, sim::SimDiscovery::MakeBlock("QVL-VKT-A2704", "Simulated device"), 132});
+        discovery = std::make_unique<sim::SimDiscovery>(options);
+        ASSERT_EQ(discovery->Start(), 0);
+        StartWindow(LoopbackOptions(discovery->Port(), tcp->Port(), {serial->Path()}));
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        discovery.reset();
+        tcp.reset();
+        serial.reset();
+    }
+
+    void ChooseSerial() {
+        Click(Control("serialRadio"));
+        auto* ports = Control<QComboBox>("portSelector");
+        ports->setCurrentIndex(ports->findText(QString::fromStdString(serial->Path())));
+        ASSERT_GT(ports->currentIndex(), 0);
+    }
+    void ConnectEthernet() {
+        Address()->setAddress({127, 0, 0, 1});
+        Click(Control("connectButton"));
+    }
+    // Changes the description on the product page as the operator does.
+    void EditDescription(const QString& text) {
+        Click(Control("descriptionChange"));
+        auto* edit = Control<QLineEdit>("descriptionEdit");
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void ExpectDisconnected(const WindowState& idle) {
+        EXPECT_EQ(ReadState(window.get()), idle);
+        EXPECT_FALSE(window->Connected());
+        EXPECT_EQ(window->CurrentPage(), nullptr);
+        EXPECT_FALSE(Control("ProductInfoPage")->isVisible());
+        EXPECT_EQ(Control("connectButton")->toolTip(),
+                  QStringLiteral("connect to the select device."));
+        const ProductInfoBlock& block = record.GetProductInfo();
+        EXPECT_TRUE(
+            std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    }
+
+    sim::SimDevice device;
+    std::unique_ptr<sim::SimSerialPort> serial;
+    std::unique_ptr<sim::SimTcpSession> tcp;
+    std::unique_ptr<sim::SimDiscovery> discovery;
+};
+
+TEST_F(LinkedWindowTest, SerialConnectLoadSaveDisconnect) {
+    StartDevice();
+    ChooseSerial();
+    Screenshot(window.get(), QStringLiteral("main-serial-idle"));
+    Click(Control("connectButton"));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
+    EXPECT_EQ(ReadState(window.get()), kConnectedSerial);
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("Product Infomation"));
+    EXPECT_EQ(Tabs()->tabText(3), QStringLiteral("Gate Config"));
+    EXPECT_EQ(Tabs()->currentIndex(), 0);
+    EXPECT_EQ(window->CurrentPage(), Control("ProductInfoPage"));
+    EXPECT_TRUE(Control("ProductInfoPage")->isVisible());
+    EXPECT_EQ(Control("connectButton")->toolTip(),
+              QStringLiteral("Disconnect to the select device."));
+    QTRY_COMPARE(Progress()->value(), Progress()->maximum());
+    EXPECT_EQ(Control<QLabel>("modelValue")->text(), QStringLiteral("QVL-VKT-A2704"));
+    EXPECT_FALSE(Control("descriptionEdit")->isEnabled());
+    Screenshot(window.get(), QStringLiteral("main-connected-serial"));
+
+    Click(Control("loadButton"));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(ReadState(window.get()), kConnectedSerial);
+    EXPECT_EQ(comm->frameSeq, 0u);
+
+    EditDescription(QStringLiteral("bench seven"));
+    Click(Control("saveButton"));
+    EXPECT_EQ(prompts.messages, std::vector<QString>{kSaved});
+    ExpectDisconnected(kSerialIdle);
+    ProductDataStruct saved;
+    saved.SetConfigImage(device.Image());
+    EXPECT_EQ(saved.GetDescription(), "bench seven");
+}
+
+TEST_F(LinkedWindowTest, SearchThenDoubleClickConnectsOverEthernet) {
+    StartDevice();
+    Click(Control("searchButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(List()->rowCount(), 1, 5000);
+    EXPECT_EQ(List()->item(0, 0)->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(List()->item(0, 1)->text(), QStringLiteral("QVL-VKT-A2704"));
+    Click(Control("searchButton"));
+    Screenshot(window.get(), QStringLiteral("main-search-results"));
+
+    const QRect row = List()->visualItemRect(List()->item(0, 0));
+    // The platform delivers a click, then the double-click.
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(prompts.passwordQuestions, 1);
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    EXPECT_EQ(Address()->text(), QStringLiteral("127.0.0.1"));
+    Screenshot(window.get(), QStringLiteral("main-connected-ethernet"));
+    for (int tab : {1, 2, 3, 0}) {
+        Tabs()->setCurrentIndex(tab);
+        EXPECT_TRUE(window->CurrentPage()->isVisible());
+        Screenshot(window.get(), QStringLiteral("main-connected-tab%1").arg(tab));
+    }
+
+    Click(Control("loadButton"));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(ReadState(window.get()), kConnectedEthernet);
+
+    Click(Control("connectButton"));
+    ExpectDisconnected(kEthernetIdle);
+    EXPECT_TRUE(List()->isEnabled());
+}
+
+TEST_F(LinkedWindowTest, FirmUpRunsTheDialogThenDisconnects) {
+    StartDevice();
+    ChooseSerial();
+    Click(Control("connectButton"));
+    ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        dialogShown = dialog != nullptr;
+        if (auto* firmup = qobject_cast<QDialog*>(dialog))
+            firmup->reject();
+    });
+    Click(Control("firmupButton"));
+    EXPECT_TRUE(dialogShown);
+    ExpectDisconnected(kSerialIdle);
+}
+
+TEST_F(LinkedWindowTest, EthernetSaveLandsInTheDeviceAndDisconnects) {
+    StartDevice();
+    ConnectEthernet();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    EditDescription(QStringLiteral("over tcp"));
+    Click(Control("saveButton"));
+    EXPECT_EQ(prompts.messages, std::vector<QString>{kSaved});
+    ExpectDisconnected(kEthernetIdle);
+    ProductDataStruct saved;
+    saved.SetConfigImage(device.Image());
+    EXPECT_EQ(saved.GetDescription(), "over tcp");
+}
+
+TEST_F(LinkedWindowTest, EthernetConnectFailures) {
+    struct Case {
+        const char* name;
+        sim::SimTcpSession::Faults faults;
+        std::optional<std::string> password;
+        const char* message;
+    };
+    sim::SimTcpSession::Faults shortGreeting;
+    shortGreeting.greetingLength = 10;
+    sim::SimTcpSession::Faults refuses;
+    refuses.wrongPassword = true;
+    const Case cases[] = {
+        {"short greeting", shortGreeting, "9417", "Connect Fail"},
+        {"wrong password", refuses, "1111", "Password Error"},
+        {"login cancelled", {}, std::nullopt, "Login Failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartDevice({}, c.faults);
+        prompts.passwords = {c.password};
+        ConnectEthernet();
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages.back(), QString::fromLatin1(c.message));
+        EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
+        EXPECT_EQ(Progress()->value(), 300);
+        TearDown();
+        prompts = ScriptedPrompts();
+    }
+}
+
+TEST_F(LinkedWindowTest, UnknownModelIsRefusedAfterTheLinkAcceptsIt) {
+    device.SetProductInfo(sim::SimDevice::DefaultProductInfo("QVL-VKT-Z9999"));
+    StartDevice();
+    ConnectEthernet();
+    EXPECT_EQ(prompts.messages,
+              std::vector<QString>{QStringLiteral("[Developers error]\nProduct Parameter Error")});
+    EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
+    EXPECT_FALSE(window->Connected());
+}
+
+TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {
+    sim::SerialFaults refuseSave;
+    refuseSave.refuseSaveFrame = 0;
+    sim::SimTcpSession::Faults refuseTcpSave;
+    refuseTcpSave.refuseSaveAtFrame = 0;
+    StartDevice(refuseSave, refuseTcpSave);
+
+    // Serial: the device refuses a save.
+    ChooseSerial();
+    Click(Control("connectButton"));
+    ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
+    Click(Control("saveButton"));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Save Failed"));
+    QTRY_VERIFY(!window->Connected());  // through the posted link failure
+    ExpectDisconnected(kSerialIdle);
+
+    // Serial: the device goes away before a load.
+    prompts.messages.clear();
+    Click(Control("connectButton"));
+    ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
+    serial->Stop();
+    Click(Control("loadButton"));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Load Failed"));
+    QTRY_VERIFY(!window->Connected());
+    ExpectDisconnected(kSerialIdle);
+
+    // Ethernet: a refused save, then a session that ends before a load.
+    Click(Control("ethernetRadio"));
+    prompts.messages.clear();
+    ConnectEthernet();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    Click(Control("saveButton"));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Save Failed"));
+    QTRY_VERIFY(!window->Connected());
+    ExpectDisconnected(kEthernetIdle);
+
+    prompts.messages.clear();
+    ConnectEthernet();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    tcp->Stop();
+    Click(Control("loadButton"));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Load Failed"));
+    QTRY_VERIFY(!window->Connected());
+    ExpectDisconnected(kEthernetIdle);
+}
+
+TEST_F(LinkedWindowTest, SilentSerialDeviceLeavesSerialIdle) {
+    sim::SerialFaults silent;
+    silent.silent = true;
+    StartDevice(silent);
+    ChooseSerial();
+    Click(Control("connectButton"));
+    // The link explains; the window adds nothing and stays where it was.
+    EXPECT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(ReadState(window.get()), kSerialIdle);
+    EXPECT_EQ(Progress()->value(), 300);
+}
+
+TEST_F(LinkedWindowTest, ConfigurationArrivingRefreshesOnlyTheShownPage) {
+    StartDevice();
+    ConnectEthernet();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    // A change behind the page's back shows after a load, not after a mere repaint.
+    ConfigImage image = device.Image();
+    ProductDataStruct changed;
+    changed.SetConfigImage(image);
+    changed.SetDescription("changed on device");
+    device.StoreImage(changed.GetConfigImage());
+    record.SetDescription("local");
+    Control("ProductInfoPage")->repaint();
+    EXPECT_EQ(Control<QLineEdit>("descriptionEdit")->text(), QStringLiteral("Simulated device"));
+    Click(Control("loadButton"));
+    EXPECT_EQ(Control<QLineEdit>("descriptionEdit")->text(), QStringLiteral("changed on device"));
+}
+
+}  // namespace
+}  // namespace tunewise::ui::test

@@ -1,0 +1,98 @@
+#include "ui/DemoDevice.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+namespace tunewise::ui {
+
+namespace {
+
+QString FindDevsim(const QString& toolPath) {
+    const QString given = qEnvironmentVariable("TUNEWISE_DEVSIM");
+    if (!given.isEmpty())
+        return given;
+    const QFileInfo tool(toolPath);
+    for (const QString& candidate :
+         {tool.dir().filePath(QStringLiteral("tunewise-devsim")),
+          tool.dir().filePath(QStringLiteral("../sim/tunewise-devsim"))}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("tunewise-devsim"));
+}
+
+}  // namespace
+
+DemoDevice::DemoDevice() : dir_(QDir::temp().filePath(QStringLiteral("tunewise-demo-XXXXXX"))) {}
+
+DemoDevice::~DemoDevice() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(1000);
+        }
+    }
+}
+
+bool DemoDevice::Start(const QString& toolPath, LinkOptions& options, std::string& error) {
+    const QString devsim = FindDevsim(toolPath);
+    if (devsim.isEmpty()) {
+        error = "tunewise-devsim not found (set TUNEWISE_DEVSIM)";
+        return false;
+    }
+    if (!dir_.isValid()) {
+        error = "no temporary folder for the demo device";
+        return false;
+    }
+    const QString serialLink = dir_.filePath(QStringLiteral("ttyDEMO"));
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // However the window ends, the device ends with it.
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_.start(devsim,
+                   {QStringLiteral("--state"), dir_.filePath(QStringLiteral("device.state")),
+                    QStringLiteral("--serial-link"), serialLink, QStringLiteral("--tcp-port"),
+                    QStringLiteral("0"), QStringLiteral("--discovery-port"), QStringLiteral("0")});
+    if (!process_.waitForStarted(5000)) {
+        error = "cannot start " + devsim.toStdString();
+        return false;
+    }
+    // The program prints one line per side once it is up: "serial PATH", "tcp N", "discovery N".
+    int tcpPort = 0;
+    int discoveryPort = 0;
+    bool serial = false;
+    const QDeadlineTimer deadline(10000);
+    while (!(serial && tcpPort > 0 && discoveryPort > 0) && !deadline.hasExpired()) {
+        if (!process_.canReadLine() &&
+            !process_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+        while (process_.canReadLine()) {
+            const QStringList words =
+                QString::fromLocal8Bit(process_.readLine()).trimmed().split(QLatin1Char(' '));
+            if (words.size() != 2)
+                continue;
+            if (words[0] == QLatin1String("serial"))
+                serial = true;
+            else if (words[0] == QLatin1String("tcp"))
+                tcpPort = words[1].toInt();
+            else if (words[0] == QLatin1String("discovery"))
+                discoveryPort = words[1].toInt();
+        }
+    }
+    if (!(serial && tcpPort > 0 && discoveryPort > 0)) {
+        error = "the demo device did not come up";
+        return false;
+    }
+    options.extraSerialPorts.push_back(serialLink.toStdString());
+    options.tcpPort = static_cast<std::uint16_t>(tcpPort);
+    options.discoveryAddress = "127.255.255.255";
+    options.discoveryPort = static_cast<std::uint16_t>(discoveryPort);
+    return true;
+}
+
+}  // namespace tunewise::ui
