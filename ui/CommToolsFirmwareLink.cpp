@@ -1,20 +1,23 @@
 #include "ui/CommToolsFirmwareLink.h"
 
 #include "link/CommTools.h"
+#include "link/FirmwareImageTable.h"
 
 namespace tunewise::ui {
 
-// Interim: the image table, file images and the stop come with the firmware link.
 int CommToolsFirmwareLink::ImageCount() const {
-    return 0;
+    return GetImageCount();
 }
 
-std::uint16_t CommToolsFirmwareLink::ImageVersion(int) const {
-    return 0;
+std::uint16_t CommToolsFirmwareLink::ImageVersion(int index) const {
+    return GetImageVersion(index);
 }
 
-std::string CommToolsFirmwareLink::LoadImageFile(const std::string&) {
-    return "Firmware files are not supported yet.";
+std::string CommToolsFirmwareLink::LoadImageFile(const std::string& path) {
+    std::string error;
+    if (comm_.LoadFirmwareFile(path, error) == 0)
+        return {};
+    return error.empty() ? std::string("The firmware file cannot be used.") : error;
 }
 
 int CommToolsFirmwareLink::Download(int index) {
@@ -22,10 +25,12 @@ int CommToolsFirmwareLink::Download(int index) {
 }
 
 int CommToolsFirmwareLink::DownloadFile() {
-    return -1;
+    return comm_.DownloadFirmware(CommTools::kFirmwareFileImage);
 }
 
-void CommToolsFirmwareLink::Stop() {}
+void CommToolsFirmwareLink::Stop() {
+    comm_.StopFirmwareDownload();
+}
 
 bool CommToolsFirmwareLink::TakeActivity() {
     return comm_.rxActivity.exchange(0) != 0;

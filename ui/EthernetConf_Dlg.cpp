@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <functional>
 
 #include "ui/Ipv4AddressEdit.h"
 #include "ui/PageControls.h"
@@ -131,18 +132,17 @@ void EthernetConf_Dlg::ConnectHandlers() {
     connect(telnetEnable_, &QRadioButton::clicked, this, [this] { record_.SetTelnet(1); });
 
     // Any field change stores the control's whole address.
-    const auto bindAddress = [this](Ipv4AddressEdit* edit,
-                                    void (ProductDataStruct::*store)(const Ipv4&)) {
-        connect(edit, &Ipv4AddressEdit::fieldChanged, this, [this, edit, store] {
+    const auto bindAddress = [this](Ipv4AddressEdit* edit, std::function<void(const Ipv4&)> store) {
+        connect(edit, &Ipv4AddressEdit::fieldChanged, this, [this, edit, store = std::move(store)] {
             if (Guarded())
                 return;
-            (record_.*store)(edit->address());
+            store(edit->address());
         });
     };
-    bindAddress(ip_, &ProductDataStruct::SetIp);
-    bindAddress(submask_, &ProductDataStruct::SetSubmask);
-    bindAddress(gateway_, &ProductDataStruct::SetGateway);
-    bindAddress(unicastIp_, &ProductDataStruct::SetUnicastIp);
+    bindAddress(ip_, [this](const Ipv4& a) { record_.SetIp(a); });
+    bindAddress(submask_, [this](const Ipv4& a) { record_.SetSubmask(a); });
+    bindAddress(gateway_, [this](const Ipv4& a) { record_.SetGateway(a); });
+    bindAddress(unicastIp_, [this](const Ipv4& a) { record_.SetUnicastIp(a); });
 
     BindNumericEdit(unicastPort_, 5, 1, 65000, [this](std::uint32_t port) {
         record_.SetUnicastPort(static_cast<std::uint16_t>(port));
