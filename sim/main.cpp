@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimBootLoader.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDiscovery.h"
 #include "sim/SimSerialPort.h"
@@ -29,6 +30,10 @@ struct DevsimOptions {
     bool serial = false;
     std::string serialLink;
     SerialFaults serialFaults;
+    // Boot loader side.
+    bool bootLoader = false;
+    std::string bootLoaderLink;
+    BootLoaderOptions bootLoaderOptions;
     // Network side.
     std::string tcpAddress = "127.0.0.1";
     long long tcpPort = -1;        // -1: no TCP session
@@ -117,6 +122,56 @@ int ParseSerialOption(int argc, char** argv, int i, DevsimOptions& options, std:
     return 0;
 }
 
+int ParseBootLoaderOption(int argc, char** argv, int i, DevsimOptions& options,
+                          std::string& error) {
+    const std::string arg = argv[i];
+    BootLoaderFaults& faults = options.bootLoaderOptions.faults;
+    if (arg == "--bootloader-link") {
+        if (i + 1 >= argc) {
+            error = "--bootloader-link needs a path";
+            return -1;
+        }
+        options.bootLoader = true;
+        options.bootLoaderLink = argv[i + 1];
+        return 2;
+    }
+    if (arg == "--bl-no-ready") {
+        faults.noReady = true;
+        return 1;
+    }
+    if (arg == "--bl-unpaced") {
+        options.bootLoaderOptions.baudRate = 0;
+        return 1;
+    }
+    const std::vector<std::pair<std::string, int*>> numbers = {
+        {"--bl-silent-at", &faults.silentAtBlock},  {"--bl-repeat-at", &faults.repeatAtBlock},
+        {"--bl-repeat-count", &faults.repeatCount}, {"--bl-abandon-at", &faults.abandonAtBlock},
+        {"--bl-stray-at", &faults.strayAtBlock},
+    };
+    for (const auto& [name, target] : numbers) {
+        if (arg != name)
+            continue;
+        long long value = 0;
+        if (i + 1 >= argc || !ToInt(argv[i + 1], value) || value < 0 || value > 4095) {
+            error = arg + " needs a number from 0 to 4095";
+            return -1;
+        }
+        *target = static_cast<int>(value);
+        return 2;
+    }
+    return 0;
+}
+
+void PrintBootLoaderReport(const BootLoaderReport& report) {
+    std::printf(
+        "bootloader ready-signals %d blocks %d accepted %d crc-errors %d restarts %d\n"
+        "bootloader bytes %llu image-bytes %zu complete %s fnv1a64 %016llx\n",
+        report.readySignals, report.blocksReceived, report.blocksAccepted, report.crcErrors,
+        report.restarts, static_cast<unsigned long long>(report.bytesReceived), report.image.size(),
+        report.complete ? "yes" : "no", static_cast<unsigned long long>(report.imageHash));
+    std::fflush(stdout);
+}
+
 // The TCP session and discovery answers, on loopback unless told otherwise.
 int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
     const std::string arg = argv[i];
@@ -150,6 +205,12 @@ void PrintUsage() {
                  "  --bad-crc-frame K | --bad-seq-frame K | --stall-load-frame K\n"
                  "  --hang-up-load-frame K | --refuse-save-frame K | --stall-save-frame K\n"
                  "  --chatty-save\n"
+                 "boot loader side (firmware downloads; prints a report when stopped):\n"
+                 "  --bootloader-link PATH     play the boot loader on a pseudo-terminal;\n"
+                 "                             PATH becomes a symbolic link to it\n"
+                 "  --bl-unpaced               answer at once instead of at 115200 bit/s\n"
+                 "  --bl-no-ready | --bl-silent-at K | --bl-abandon-at K | --bl-stray-at K\n"
+                 "  --bl-repeat-at K [--bl-repeat-count N]\n"
                  "network side:\n"
                  "  --tcp-port N               serve the TCP session on N (0: a free port)\n"
                  "  --tcp-address A            ... on this address (default 127.0.0.1)\n"
@@ -160,7 +221,7 @@ void PrintUsage() {
 
 int main(int argc, char** argv) {
     const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption,
-                                             ParseNetworkOption};
+                                             ParseBootLoaderOption, ParseNetworkOption};
     DevsimOptions options;
     for (int i = 1; i < argc;) {
         std::string error;
@@ -212,6 +273,26 @@ int main(int argc, char** argv) {
         std::cout << "serial " << serial->Path() << std::endl;
     }
 
+    // Boot loader side.
+    std::unique_ptr<SimBootLoader> bootLoader;
+    if (options.bootLoader) {
+        bootLoader = std::make_unique<SimBootLoader>(options.bootLoaderOptions);
+        std::string error;
+        if (!bootLoader->Start(error)) {
+            std::cerr << "tunewise-devsim: boot loader: " << error << '\n';
+            return 1;
+        }
+        std::error_code ec;
+        std::filesystem::remove(options.bootLoaderLink, ec);
+        std::filesystem::create_symlink(bootLoader->PortPath(), options.bootLoaderLink, ec);
+        if (ec) {
+            std::cerr << "tunewise-devsim: cannot link " << options.bootLoaderLink << ": "
+                      << ec.message() << '\n';
+            return 1;
+        }
+        std::cout << "bootloader " << bootLoader->PortPath() << std::endl;
+    }
+
     // Network side.
     std::unique_ptr<SimTcpSession> tcp;
     if (options.tcpPort >= 0) {
@@ -246,6 +327,13 @@ int main(int argc, char** argv) {
 
     discovery.reset();
     tcp.reset();
+    if (bootLoader) {
+        bootLoader->Stop();
+        PrintBootLoaderReport(bootLoader->Report());
+        std::error_code ec;
+        std::filesystem::remove(options.bootLoaderLink, ec);
+    }
+
     if (serial) {
         serial->Stop();
         std::error_code ec;
