@@ -126,7 +126,7 @@ TEST_F(EthernetCli, ConnectOverTcp) {
     // No password to be had: the login is cancelled.
     run = Run({"--ip", "127.0.0.1", "--tcp-port", port, "export", file});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Login Failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Login Failed"), std::string::npos) << "[" << run.err << "]";
 }
 
 }  // namespace
