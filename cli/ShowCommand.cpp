@@ -41,6 +41,8 @@ Fields ProductFields(const ProductDataStruct& r, const DeviceText& text) {
             {"ver", r.GetVer()}};
 }
 
+constexpr const char* kMaskedPassword = "********";
+
 // The Ethernet and Etc keys, then the unicast destination port.
 Fields GeneralFields(const ProductDataStruct& r, const DeviceText& text) {
     return {{"unicast", static_cast<unsigned long>(r.GetUnicast())},
@@ -53,7 +55,8 @@ Fields GeneralFields(const ProductDataStruct& r, const DeviceText& text) {
             {"dlyT", r.ImageU16(layout::kEthDlyT)},
             {"phyconf", r.ImageU16(layout::kPhyConf)},
             {"telnet", static_cast<unsigned long>(r.GetTelnet())},
-            {"telnetpw", text.ToUtf8(r.GetTelnetPw())},
+            // The device password is never printed: a terminal or a log is no place for it.
+            {"telnetpw", std::string(r.GetTelnetPw().empty() ? "" : kMaskedPassword)},
             {"description", text.ToUtf8(r.GetDescription())},
             {"unicastport", r.GetUnicastPort()}};
 }

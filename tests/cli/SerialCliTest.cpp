@@ -78,7 +78,7 @@ TEST_F(SerialCli, ShowPrintsTheProductAndEveryFieldAsKeyValueLines) {
     for (const char* line :
          {"company=Quorvel\n", "model=QVL-VKT-A2704\n", "mac=00:1B:51:27:04:01\n",
           "serial=QV2704-000001\n", "ver=261\n", "ip=192.168.0.100\n", "unicastport=10000\n",
-          "description=Simulated device\n", "telnetpw=9417\n", "bps[3]=9600\n", "stop[0]=1\n",
+          "description=Simulated device\n", "telnetpw=********\n", "bps[3]=9600\n", "stop[0]=1\n",
           "ethport[3]=4004\n", "fetenddata1[2]=0A\n", "fetenddata3[0]=*\n"}) {
         EXPECT_EQ(Count(run.out, line), 1) << line;
     }
@@ -103,7 +103,7 @@ TEST_F(SerialCli, ShowJsonHasTheAgreedShape) {
         const char* part :
         {R"("config": {"unicast": 0, "unicastip": "192.168.0.200", "unicycle": 60, "dhcp": 0,)",
          R"("ip": "192.168.0.100", "submask": "255.255.255.0", "gateway": "192.168.0.1",)",
-         R"("dlyT": 10, "phyconf": 1, "telnet": 1, "telnetpw": "9417",)",
+         R"("dlyT": 10, "phyconf": 1, "telnet": 1, "telnetpw": "********",)",
          R"("description": "Simulated device", "unicastport": 10000,)", R"("serial": [)",
          R"("gates": [)",
          R"({"ethport": 4002, "timeout": 1000, "socktype": 0, "multiconn": 0, "fetmode": 0, "fetdatasize": 128, "fettimewait": 100, "fetenddata0": "0D", "fetenddata1": "0A", "fetenddata2": "*", "fetenddata3": "*"})"}) {
