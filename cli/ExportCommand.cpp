@@ -4,7 +4,6 @@
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"
-#include "configfile/DeviceText.h"
 
 namespace tunewise::cli {
 
@@ -14,10 +13,6 @@ int RunExport(CliContext& context) {
     const auto& args = context.options.args;
     if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0) {
         std::cerr << "tunewise-cli: usage: export FILE\n";
-        return kExitUsage;
-    }
-    if (!DeviceText::IsKnownCodePage(context.options.deviceCodePage)) {
-        std::cerr << "tunewise-cli: unknown code page " << context.options.deviceCodePage << '\n';
         return kExitUsage;
     }
     if (const int status = ConnectDevice(context); status != kExitOk)

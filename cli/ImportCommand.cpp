@@ -144,10 +144,6 @@ int RunImport(CliContext& context) {
         std::cerr << "tunewise-cli: usage: import FILE [--dry-run]\n";
         return kExitUsage;
     }
-    if (!DeviceText::IsKnownCodePage(context.options.deviceCodePage)) {
-        std::cerr << "tunewise-cli: unknown code page " << context.options.deviceCodePage << '\n';
-        return kExitUsage;
-    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
 

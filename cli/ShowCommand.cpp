@@ -107,10 +107,6 @@ int RunShow(CliContext& context) {
         std::cerr << "tunewise-cli: usage: show\n";
         return kExitUsage;
     }
-    if (!DeviceText::IsKnownCodePage(context.options.deviceCodePage)) {
-        std::cerr << "tunewise-cli: unknown code page " << context.options.deviceCodePage << '\n';
-        return kExitUsage;
-    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
     const ProductDataStruct record = context.record;

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/Command.h"
+#include "configfile/DeviceText.h"
 
 namespace tunewise::cli {
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     if (options->command == "help") {
         PrintUsage(std::cout);
         return kExitOk;
+    }
+    if (!tunewise::DeviceText::IsKnownCodePage(options->deviceCodePage)) {
+        std::cerr << "tunewise-cli: unknown code page " << options->deviceCodePage << '\n';
+        return kExitUsage;
     }
     const auto it = CommandTable().find(options->command);
     if (it == CommandTable().end()) {

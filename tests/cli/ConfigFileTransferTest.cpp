@@ -1,7 +1,9 @@
 // Export from one simulated device and import into another over the Ethernet session, with
 // tunewise-cli as the operator runs it. The devices keep their state in state files.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "CliTestSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,16 +20,8 @@
 namespace tunewise {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using clitest::CliRun;
+using clitest::Slurp;
 
 // Image fields an exported file carries: offset and size. Gate fields repeat every 100 bytes
 // from 216, serial device fields every 60 bytes from 616.
@@ -112,37 +106,21 @@ ConfigImage SourceImage() {
     return record.GetConfigImage();
 }
 
-class ConfigFileTransfer : public ::testing::Test {
+class ConfigFileTransfer : public clitest::CliTestFolder {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("tunewise-transfer-") + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // Runs tunewise-cli against the session on loopback with the given device password.
     CliRun Run(std::uint16_t port, const std::string& password,
                const std::vector<std::string>& args) {
         std::ofstream(folder_ / "password") << password << '\n';
-        std::string command = "'" + std::string(TUNEWISE_CLI) + "' --ip 127.0.0.1 --tcp-port " +
-                              std::to_string(port) + " --password-file '" +
-                              (folder_ / "password").string() + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        command += " </dev/null >'" + (folder_ / "out").string() + "' 2>'" +
-                   (folder_ / "err").string() + "'";
-        CliRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = Slurp(folder_ / "out");
-        run.err = Slurp(folder_ / "err");
-        return run;
+        std::vector<std::string> all = {"--ip",
+                                        "127.0.0.1",
+                                        "--tcp-port",
+                                        std::to_string(port),
+                                        "--password-file",
+                                        (folder_ / "password").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return CliTestFolder::Run(all);
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(ConfigFileTransfer, ExportFromOneDeviceImportIntoAnother) {

@@ -1,7 +1,9 @@
 // search, and a connection over --ip, run as the program against the simulated device
 // started in this process (the program inherits the private network namespace).
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "CliTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,49 +22,16 @@ using tunewise::sim::SimDevice;
 using tunewise::sim::SimDiscovery;
 using tunewise::sim::SimTcpSession;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using tunewise::clitest::CliRun;
+using tunewise::clitest::Slurp;
 
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class EthernetCli : public ::testing::Test {
+class EthernetCli : public tunewise::clitest::CliTestFolder {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("tunewise-cli-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    CliRun Run(const std::vector<std::string>& args, const std::string& environment = "") {
-        std::string command = environment + " '" + std::string(TUNEWISE_CLI) + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        const auto out = folder_ / "stdout";
-        const auto err = folder_ / "stderr";
-        command += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        CliRun run;
-        const int raw = std::system(("env -u TUNEWISE_PASSWORD " + command).c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
-    }
     std::string PasswordFile(const std::string& password) {
         const auto path = folder_ / "password";
         std::ofstream(path) << password << "\n";
         return path.string();
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(EthernetCli, SearchListsEveryAnswer) {

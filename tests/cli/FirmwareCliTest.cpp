@@ -1,6 +1,8 @@
 // tunewise-cli firmware against the simulated boot loader on a pseudo-terminal.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "CliTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,22 +18,15 @@ namespace {
 using tunewise::sim::BootLoaderOptions;
 using tunewise::sim::SimBootLoader;
 
-struct CliRun {
-    int status = -1;
-    std::string err;
-};
+using tunewise::clitest::CliRun;
+using tunewise::clitest::Slurp;
 
-class FirmwareCli : public ::testing::Test {
+class FirmwareCli : public tunewise::clitest::CliTestFolder {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / "tunewise-cli-firmware";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
     void TearDown() override {
         if (bootLoader_)
             bootLoader_->Stop();
-        std::filesystem::remove_all(folder_);
+        CliTestFolder::TearDown();
     }
 
     void StartBootLoader(BootLoaderOptions options) {
@@ -50,21 +45,6 @@ class FirmwareCli : public ::testing::Test {
         return path.string();
     }
 
-    CliRun Run(const std::vector<std::string>& args) {
-        std::string command = "'" + std::string(TUNEWISE_CLI) + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        const auto err = folder_ / "stderr";
-        command += " </dev/null >/dev/null 2>'" + err.string() + "'";
-        CliRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(err);
-        run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return run;
-    }
-
-    std::filesystem::path folder_;
     std::unique_ptr<SimBootLoader> bootLoader_;
 };
 

@@ -1,9 +1,11 @@
 // ports, and show over --serial, run as the program against a simulated device on a
 // pseudo-terminal (in this process, or as the tunewise-devsim program).
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "CliTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,16 +27,8 @@ using tunewise::sim::SerialFaults;
 using tunewise::sim::SimDevice;
 using tunewise::sim::SimSerialPort;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using tunewise::clitest::CliRun;
+using tunewise::clitest::Slurp;
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -43,29 +37,8 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-class SerialCli : public ::testing::Test {
+class SerialCli : public tunewise::clitest::CliTestFolder {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("tunewise-cli-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    CliRun Run(const std::vector<std::string>& args) {
-        std::string command = "'" + std::string(TUNEWISE_CLI) + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        const auto out = folder_ / "stdout";
-        const auto err = folder_ / "stderr";
-        command += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(SerialCli, ShowPrintsTheProductAndEveryFieldAsKeyValueLines) {
