@@ -36,8 +36,9 @@ struct DevsimOptions {
     BootLoaderOptions bootLoaderOptions;
     // Network side.
     std::string tcpAddress = "127.0.0.1";
-    long long tcpPort = -1;        // -1: no TCP session
-    long long discoveryPort = -1;  // -1: no discovery answers
+    long long tcpPort = -1;          // -1: no TCP session
+    long long discoveryPort = -1;    // -1: no discovery answers
+    long long discoveryDevices = 1;  // identities answering each probe
 };
 
 bool ToInt(const std::string& text, long long& value) {
@@ -175,7 +176,8 @@ void PrintBootLoaderReport(const BootLoaderReport& report) {
 // The TCP session and discovery answers, on loopback unless told otherwise.
 int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
     const std::string arg = argv[i];
-    if (arg != "--tcp-port" && arg != "--tcp-address" && arg != "--discovery-port")
+    if (arg != "--tcp-port" && arg != "--tcp-address" && arg != "--discovery-port" &&
+        arg != "--devices")
         return 0;
     if (i + 1 >= argc) {
         error = arg + " needs a value";
@@ -186,6 +188,14 @@ int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std
         return 2;
     }
     long long value = 0;
+    if (arg == "--devices") {
+        if (!ToInt(argv[i + 1], value) || value < 1 || value > 250) {
+            error = "--devices needs a count from 1 to 250";
+            return -1;
+        }
+        options.discoveryDevices = value;
+        return 2;
+    }
     if (!ToInt(argv[i + 1], value) || value < 0 || value > 65535) {
         error = arg + " needs a port number (0: any free port)";
         return -1;
@@ -214,7 +224,8 @@ void PrintUsage() {
                  "network side:\n"
                  "  --tcp-port N               serve the TCP session on N (0: a free port)\n"
                  "  --tcp-address A            ... on this address (default 127.0.0.1)\n"
-                 "  --discovery-port N         answer discovery probes on UDP port N (0: free)\n";
+                 "  --discovery-port N         answer discovery probes on UDP port N (0: free)\n"
+                 "  --devices N                answer each probe as N devices (127.0.0.1..N)\n";
 }
 
 }  // namespace
@@ -313,6 +324,14 @@ int main(int argc, char** argv) {
         answers.port = static_cast<std::uint16_t>(options.discoveryPort);
         answers.devices.push_back(
             {{}, SimDiscovery::MakeBlock(state.GetModelName(), state.GetDescription()), 132});
+        // Further identities answer from 127.0.0.2, 127.0.0.3, ... (loopback addresses).
+        for (long long n = 1; n < options.discoveryDevices; ++n) {
+            answers.devices.push_back(
+                {{127, 0, 0, static_cast<std::uint8_t>(1 + n)},
+                 SimDiscovery::MakeBlock(state.GetModelName(),
+                                         "Simulated device " + std::to_string(n + 1)),
+                 132});
+        }
         discovery = std::make_unique<SimDiscovery>(answers);
         if (discovery->Start() != 0) {
             std::cerr << "tunewise-devsim: discovery: cannot use port " << options.discoveryPort
