@@ -16,10 +16,7 @@ namespace {
 
 QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
                         QRect at) {
-    auto* radio = new QRadioButton(text, page);
-    radio->setObjectName(QLatin1String(name));
-    du.Place(radio, at.x(), at.y(), at.width(), at.height());
-    return radio;
+    return AddRadio(page, du, name, text, at.x(), at.y(), at.width(), at.height());
 }
 
 void MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at) {

@@ -53,10 +53,7 @@ void GateConf_Dlg::BuildControls() {
         AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
-        auto* r = new QRadioButton(text, this);
-        r->setObjectName(QLatin1String(name));
-        du.Place(r, x, y, w, h);
-        return r;
+        return AddRadio(this, du, name, text, x, y, w, h);
     };
     const auto edit = [&](const char* name, int x, int y, int w, int h) {
         auto* e = new QLineEdit(this);

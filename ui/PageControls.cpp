@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,14 @@ QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int 
     du.Place(label, x, y, width, height);
     label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     return label;
+}
+
+QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
+                       int x, int y, int width, int height) {
+    auto* radio = new QRadioButton(text, page);
+    radio->setObjectName(QLatin1String(name));
+    du.Place(radio, x, y, width, height);
+    return radio;
 }
 
 void CheckOnly(QButtonGroup* group, int id) {

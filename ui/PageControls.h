@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QWidget;
 
@@ -29,6 +30,10 @@ class DialogUnits {
 // A label placed in dialog units; it grows to the right when its text needs more room.
 QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int x, int y, int width,
                  int height);
+
+// A radio button named `name` placed in dialog units.
+QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
+                       int x, int y, int width, int height);
 
 // Checks the button of `group` whose id is `id` and unchecks the others; an id that no
 // button has leaves all of them unchecked.

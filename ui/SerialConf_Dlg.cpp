@@ -39,10 +39,7 @@ void SerialConf_Dlg::BuildControls() {
         AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
-        auto* r = new QRadioButton(text, this);
-        r->setObjectName(QLatin1String(name));
-        du.Place(r, x, y, w, h);
-        return r;
+        return AddRadio(this, du, name, text, x, y, w, h);
     };
 
     label(QStringLiteral("Serial Port"), 18, 18, 35, 10);

@@ -46,19 +46,19 @@ std::vector<std::uint8_t> Placeholder(unsigned version, std::size_t length) {
     return bytes;
 }
 
-bool ParseImage(const std::string& spec, Image& image, std::string& error) {
-    const auto colon = spec.find(':');
+bool ParseImage(const std::string& entry, Image& image, std::string& error) {
+    const auto colon = entry.find(':');
     if (colon == std::string::npos) {
-        error = "expected VERSION:LENGTH or VERSION:@FILE, got " + spec;
+        error = "expected VERSION:LENGTH or VERSION:@FILE, got " + entry;
         return false;
     }
-    const unsigned long version = std::stoul(spec.substr(0, colon), nullptr, 0);
+    const unsigned long version = std::stoul(entry.substr(0, colon), nullptr, 0);
     if (version == 0 || version > 0xFFFF) {
-        error = "version must be 1 to 0xFFFF: " + spec;
+        error = "version must be 1 to 0xFFFF: " + entry;
         return false;
     }
     image.version = static_cast<unsigned>(version);
-    const std::string what = spec.substr(colon + 1);
+    const std::string what = entry.substr(colon + 1);
     if (!what.empty() && what[0] == '@') {
         std::ifstream in(what.substr(1), std::ios::binary);
         if (!in) {
@@ -70,7 +70,7 @@ bool ParseImage(const std::string& spec, Image& image, std::string& error) {
         image.bytes = Placeholder(image.version, std::stoul(what, nullptr, 0));
     }
     if (image.bytes.empty() || image.bytes.size() > kMaxImage) {
-        error = "image size must be 1 byte to 512 KiB: " + spec;
+        error = "image size must be 1 byte to 512 KiB: " + entry;
         return false;
     }
     return true;
