@@ -221,15 +221,8 @@ int CommTools::SerialSaveConfig() {
             continue;
         frameDue = false;
 
-        std::size_t take = FRAME_DATA_SIZE;
-        auto seq = static_cast<std::uint16_t>(frameSeq);
-        if (position + FRAME_DATA_SIZE >= imageLen) {
-            take = imageLen - position;
-            seq = static_cast<std::uint16_t>(seq | FRAME_LAST_BIT);
-        }
-        frame = TransferFrame::Build(seq, std::span(imageBuf.data() + position, take));
-        ++frameSeq;
-        position += take;
+        frame =
+            TransferFrame::NextImageFrame(std::span(imageBuf.data(), imageLen), position, frameSeq);
 
         const std::span<const std::uint8_t> bytes(frame.bytes);
         WriteSerial(bytes.first(kFirstHalf));

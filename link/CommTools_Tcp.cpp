@@ -295,14 +295,7 @@ int CommTools::EthernetSaveConfig() {
             host.Pause(1);
             continue;
         }
-        const std::size_t left = image.size() - position;
-        const bool last = position + FRAME_DATA_SIZE >= image.size();
-        const std::size_t take = last ? left : FRAME_DATA_SIZE;
-        const auto seq = static_cast<std::uint16_t>(frameSeq | (last ? FRAME_LAST_BIT : 0));
-        frame =
-            TransferFrame::Build(seq, std::span<const std::uint8_t>(image).subspan(position, take));
-        position += take;
-        ++frameSeq;
+        frame = TransferFrame::NextImageFrame(image, position, frameSeq);
         tcpSocket.Send(frame.bytes);
         host.Post(WM_PROGRESS_STEP);
         host.Pause(1);

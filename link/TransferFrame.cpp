@@ -27,4 +27,15 @@ TransferFrame TransferFrame::Build(std::uint16_t seq, std::span<const std::uint8
     return frame;
 }
 
+TransferFrame TransferFrame::NextImageFrame(std::span<const std::uint8_t> image,
+                                            std::size_t& position, std::uint32_t& seq) {
+    const bool last = position + FRAME_DATA_SIZE >= image.size();
+    const std::size_t take = last ? image.size() - position : FRAME_DATA_SIZE;
+    const auto field = static_cast<std::uint16_t>(seq | (last ? FRAME_LAST_BIT : 0));
+    const TransferFrame frame = Build(field, image.subspan(position, take));
+    position += take;
+    ++seq;
+    return frame;
+}
+
 }  // namespace tunewise

@@ -37,6 +37,11 @@ struct TransferFrame {
     bool CrcOk() const { return Crc16Modbus(Data()) == Crc(); }
     // Fills data (padding with 0xFF past the given bytes), seq and CRC.
     static TransferFrame Build(std::uint16_t seq, std::span<const std::uint8_t> data);
+    // The next frame of an image being saved: 128 bytes from `position` with seq = the low 16
+    // bits of `seq`, or, when they are the last (1 to 128) bytes, those bytes padded with 0xFF
+    // and bit 15 set. Advances `position` past the bytes taken and `seq` by one.
+    static TransferFrame NextImageFrame(std::span<const std::uint8_t> image, std::size_t& position,
+                                        std::uint32_t& seq);
 };
 
 }  // namespace tunewise
