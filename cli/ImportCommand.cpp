@@ -8,7 +8,7 @@
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace tunewise::cli {
 

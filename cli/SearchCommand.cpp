@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 #include "link/DeviceListRow.h"
 
 namespace tunewise::cli {

@@ -11,7 +11,7 @@
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "cli/JsonText.h"
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace tunewise::cli {
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace tunewise::cli {
 

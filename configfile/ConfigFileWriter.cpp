@@ -7,7 +7,7 @@
 #include "configfile/AtomicFile.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/ConfigValue.h"
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace tunewise {
 

@@ -45,6 +45,9 @@ inline constexpr std::array<std::uint8_t, 128> kBlockKeyTable = {
     0x3C, 0x4D, 0xD9, 0xE7, 0x91, 0x73, 0xFB, 0x95, 0x4B, 0xE0, 0xF4, 0x43, 0x81, 0xEF, 0x15, 0x72,
 };
 
+// Line speed of the serial configuration protocol.
+inline constexpr unsigned kConfigBaudRate = 9600;
+
 // Firmware download over serial: line speed of the boot loader, and the largest image file
 // the operator may load in place of a built-in image.
 inline constexpr unsigned kFirmwareBaudRate = 115200;

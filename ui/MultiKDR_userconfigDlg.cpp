@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <cstring>
 
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 #include "ui/AboutDlg.h"
 #include "ui/EthernetConf_Dlg.h"
 #include "ui/FirmupDlg.h"

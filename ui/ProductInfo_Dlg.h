@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 #include "link/LinkHost.h"
 #include "ui/ConfigPage.h"
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace tunewise::ui {
 

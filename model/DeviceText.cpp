@@ -1,4 +1,4 @@
-#include "configfile/DeviceText.h"
+#include "model/DeviceText.h"
 
 #include <iconv.h>
 
