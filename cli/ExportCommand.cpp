@@ -1,6 +1,7 @@
 // export FILE: connect, write the XML configuration file, disconnect.
 #include <iostream>
 
+#include "app/OperatorTexts.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"
@@ -17,14 +18,11 @@ int RunExport(CliContext& context) {
     }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
-    std::string why;
-    const int result =
-        SaveConfigFile(context.record, args[0], context.options.deviceCodePage, &why);
+    const ConfigSaveResult result =
+        SaveConfigFile(context.record, args[0], context.options.deviceCodePage);
     DisconnectDevice(context);
-    if (result != 0) {
-        context.host.ShowMessage("[Error] Config Data Save Failed!");
-        if (!why.empty())
-            context.host.ShowMessage(why);
+    if (!result.Ok()) {
+        context.host.ShowMessage(texts::ConfigSaveMessage(result));
         return kExitFailed;
     }
     return kExitOk;

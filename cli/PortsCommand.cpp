@@ -1,8 +1,8 @@
 // ports: the serial ports, as the window's port selector offers them.
 #include <iostream>
 
+#include "app/JsonText.h"
 #include "cli/Command.h"
-#include "cli/JsonText.h"
 #include "link/SerialPortEnum.h"
 
 namespace tunewise::cli {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "model/DeviceText.h"
 #include "link/DeviceListRow.h"
+#include "model/DeviceText.h"
 
 namespace tunewise::cli {
 

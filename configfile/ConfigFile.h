@@ -1,6 +1,7 @@
-// Export of the record to an XML configuration file and import back.
+// Export of the record to an XML configuration file and import back, both driven by the
+// field table (model/FieldTable.h), which says which element carries which field and how.
 //
-// File layout (attributes in this order):
+// File layout (attributes in the table's order):
 //   <Quorvel version MadeBy e-mail tel web>
 //     <Product name paraID ver/>
 //     <Config>
@@ -11,43 +12,71 @@
 //       <Etc telnet telnetpw description/>
 //
 // Texts in the record are 8-bit text in the device code page; the file holds UTF-8.
+// Neither operation shows anything: the results say what happened, and the front ends
+// turn them into the operator's messages (app/OperatorTexts.h).
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "link/LinkHost.h"
+#include "model/ConfigField.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise {
 
-// Results of LoadConfigFile besides 0 and -1.
-inline constexpr int CFG_LOAD_NO_LIST = 0x8001;
-inline constexpr int CFG_LOAD_BROKEN = 0x8002;
-inline constexpr int CFG_LOAD_WRONG_MODEL = 0x8003;
+enum class ConfigSaveStatus : int {
+    Saved = 0,
+    UnsupportedModel = -1,  // nothing written
+    WriteFailed = -2,       // the file could not be written; one that was there is as it was
+};
 
-// Result of SaveConfigFile when the file could not be written.
-inline constexpr int CFG_SAVE_FAILED = -2;
+struct ConfigSaveResult {
+    ConfigSaveStatus status = ConfigSaveStatus::Saved;
+    std::string detail;  // the system's reason for a failed write
+    bool Ok() const { return status == ConfigSaveStatus::Saved; }
+};
 
-// Writes the record to `path`. 0 when written; -1 for an unsupported model (nothing is
-// written); CFG_SAVE_FAILED when the file could not be written, in which case a file that
-// was there before is left as it was and `why` (when given) says what went wrong.
-int SaveConfigFile(const ProductDataStruct& record, const std::filesystem::path& path,
-                   std::string_view deviceCodePage = settings::kDefaultDeviceCodePage,
-                   std::string* why = nullptr);
+enum class ConfigLoadStatus : int {
+    Loaded = 0,
+    UnsupportedModel = -1,  // the connected model is not supported; nothing was read
+    NoList = 0x8001,        // the XML component failed
+    Broken = 0x8002,        // a Product element with fewer than 3 attributes
+    WrongModel = 0x8003,    // the file is for another model
+    NoProduct = 0x8101,     // no Quorvel element: an empty, unreadable or foreign file
+    EmptyRoot = 0x8102,     // a Quorvel element without children
+};
+
+// A value the record did not store as the file gave it: cut, clamped, or a text too long
+// for its field (which then keeps its old value).
+struct FileValueNote {
+    FieldRef ref;
+    std::string fileText;  // the attribute as the file holds it (UTF-8)
+};
+
+struct ConfigLoadResult {
+    ConfigLoadStatus status = ConfigLoadStatus::Loaded;
+    // The file names one of the related models whose files this tool also takes; its
+    // settings were applied (when the status is Loaded) after the operator is warned.
+    bool compatibilityMode = false;
+    std::string detail;  // the XML parser's account of an unreadable file
+    std::vector<FileValueNote> notes;
+    bool Ok() const { return status == ConfigLoadStatus::Loaded; }
+};
+
+// Writes the record to `path`; an unsupported model writes nothing.
+ConfigSaveResult SaveConfigFile(const ProductDataStruct& record, const std::filesystem::path& path,
+                                std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
 // The document SaveConfigFile writes, as UTF-8 text (empty for an unsupported model).
 std::string ConfigFileText(const ProductDataStruct& record,
                            std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
-// Applies the settings of the file at `path` to the record. Returns 0, -1 (unsupported model,
-// nothing read), CFG_LOAD_NO_LIST, CFG_LOAD_BROKEN or CFG_LOAD_WRONG_MODEL. The reader's own
-// messages go to the host. The record changes only when the result is 0; on any other result
-// it is as it was. `why` (when given) receives the XML parser's account of an unreadable file.
-int LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path, LinkHost& host,
-                   std::string_view deviceCodePage = settings::kDefaultDeviceCodePage,
-                   std::string* why = nullptr);
+// Applies the settings of the file at `path` to the record. The record changes only when the
+// status is Loaded; on any other status it is as it was.
+ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
+                                std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
 }  // namespace tunewise

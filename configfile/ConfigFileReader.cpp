@@ -1,13 +1,16 @@
-// Import: walks the document element by element and applies every known attribute to a
-// copy of the record; the copy replaces the record only when the whole file was taken.
+// Import: walks the document element by element and applies every attribute that the field
+// table knows for that element to a copy of the record; the copy replaces the record only
+// when the whole file was taken.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "configfile/ConfigFile.h"
 #include "configfile/ConfigValue.h"
 #include "model/DeviceText.h"
+#include "model/FieldTable.h"
 
 namespace tunewise {
 
@@ -15,35 +18,35 @@ namespace {
 
 using namespace config_value;
 
-constexpr const char* kCompatibilityModels[] = {"QVL-PH-RB582", "QVL-PH-RB584"};
-constexpr const char* kCompatibilityWarning =
-    "Warrning!! Configuration data file is different model(Product name).\n"
-    "Apply the settings to match this model.(Compatibility mode)";
+constexpr std::string_view kCompatibilityModels[] = {"QVL-PH-RB582", "QVL-PH-RB584"};
 
 bool Named(const pugi::xml_node& node, const char* name) {
     return std::strcmp(node.name(), name) == 0;
 }
-bool Named(const pugi::xml_attribute& attribute, const char* name) {
-    return std::strcmp(attribute.name(), name) == 0;
+
+// A number cut to `bits` (low bits kept), as the file's fields are.
+std::uint32_t Cut(std::int32_t value, std::uint8_t bits) {
+    const auto raw = static_cast<std::uint32_t>(value);
+    return bits >= 32 ? raw : raw & ((std::uint32_t{1} << bits) - 1);
 }
 
 class Reader {
   public:
-    Reader(ProductDataStruct& record, LinkHost& host, const DeviceText& text)
-        : record_(record), host_(host), text_(text) {}
+    Reader(ProductDataStruct& record, const DeviceText& text, ConfigLoadResult& result)
+        : record_(record), text_(text), result_(result) {}
 
-    // Visits the root's children; 0 or the code that ends the walk.
-    int Walk(const pugi::xml_node& root) {
+    // Visits the root's children; the status that ends the walk, or Loaded.
+    ConfigLoadStatus Walk(const pugi::xml_node& root) {
         for (const pugi::xml_node& child : root.children()) {
             if (Named(child, "Product")) {
-                const int result = CheckProduct(child);
-                if (result != 0)
-                    return result;
+                const ConfigLoadStatus status = CheckProduct(child);
+                if (status != ConfigLoadStatus::Loaded)
+                    return status;
             } else if (Named(child, "Config")) {
                 ApplyConfig(child);
             }
         }
-        return 0;
+        return ConfigLoadStatus::Loaded;
     }
 
   private:
@@ -52,158 +55,130 @@ class Reader {
         return text_.FromUtf8(attribute.value());
     }
 
-    int CheckProduct(const pugi::xml_node& product) {
+    ConfigLoadStatus CheckProduct(const pugi::xml_node& product) {
         const auto attributes = product.attributes();
         if (std::distance(attributes.begin(), attributes.end()) < 3)
-            return CFG_LOAD_BROKEN;
+            return ConfigLoadStatus::Broken;
         const std::string connected = record_.GetModelName();
         for (const pugi::xml_attribute& attribute : attributes) {
-            if (!Named(attribute, "name"))
+            if (std::strcmp(attribute.name(), "name") != 0)
                 continue;
             const std::string model = Value(attribute);
             if (model == connected)
                 continue;
-            if (model == kCompatibilityModels[0] || model == kCompatibilityModels[1]) {
-                host_.ShowMessage(kCompatibilityWarning);
+            if (std::find(std::begin(kCompatibilityModels), std::end(kCompatibilityModels),
+                          model) != std::end(kCompatibilityModels)) {
+                result_.compatibilityMode = true;
                 continue;
             }
-            return CFG_LOAD_WRONG_MODEL;
+            return ConfigLoadStatus::WrongModel;
         }
-        return 0;
+        return ConfigLoadStatus::Loaded;
     }
 
     void ApplyConfig(const pugi::xml_node& config) {
         for (const pugi::xml_node& child : config.children()) {
             if (Named(child, "Ethernet")) {
-                ApplyEthernet(child);
+                Apply(child, FileElement::Ethernet, 0);
+                for (const pugi::xml_node& device : child.children("Device0"))
+                    Apply(device, FileElement::EthernetDevice, 0);
             } else if (Named(child, "Serial")) {
                 ApplyInSequence(child, "Device", record_.GetSerialCount(),
-                                [this](const pugi::xml_node& node, std::uint8_t d) {
-                                    ApplySerialDevice(node, d);
-                                });
+                                FileElement::SerialDevice);
             } else if (Named(child, "Gate") || Named(child, "Gateway")) {
                 // Files from this tool name the element Gate; older readers looked for
                 // Gateway. Both are taken.
-                ApplyInSequence(
-                    child, "Gate", record_.GetGateCount(),
-                    [this](const pugi::xml_node& node, std::uint8_t g) { ApplyGate(node, g); });
+                ApplyInSequence(child, "Gate", record_.GetGateCount(), FileElement::Gate);
             } else if (Named(child, "Etc")) {
-                ApplyEtc(child);
+                Apply(child, FileElement::Etc, 0);
             }
         }
     }
 
     // Children named prefix0, prefix1, ... are taken in this sequence up to `count`; any
     // other child is skipped.
-    template <typename Apply>
     void ApplyInSequence(const pugi::xml_node& parent, const std::string& prefix,
-                         std::uint8_t count, Apply apply) {
+                         std::uint8_t count, FileElement element) {
         std::uint8_t index = 0;
         for (const pugi::xml_node& child : parent.children()) {
             if (index >= count)
                 break;
             if (child.name() == prefix + std::to_string(index)) {
-                apply(child, index);
+                Apply(child, element, index);
                 ++index;
             }
         }
     }
 
-    void ApplyEthernet(const pugi::xml_node& ethernet) {
-        for (const pugi::xml_attribute& attribute : ethernet.attributes()) {
-            if (Named(attribute, "unicast"))
-                record_.SetUnicast(ParseFlag(Value(attribute)));
-            else if (Named(attribute, "unicastip"))
-                record_.SetUnicastIp(ParseIpv4Halves(Value(attribute)));
-            else if (Named(attribute, "unicycle"))
-                record_.SetUnicycle(ParseU16(Value(attribute), 10));
-        }
-        for (const pugi::xml_node& device : ethernet.children("Device0"))
-            ApplyEthernetDevice(device);
-    }
-
-    void ApplyEthernetDevice(const pugi::xml_node& device) {
-        for (const pugi::xml_attribute& attribute : device.attributes()) {
-            if (Named(attribute, "dhcp"))
-                record_.SetDhcp(ParseFlag(Value(attribute)));
-            else if (Named(attribute, "ip"))
-                record_.SetIp(ParseIpv4Pairs(Value(attribute)));
-            else if (Named(attribute, "submask"))
-                record_.SetSubmask(ParseIpv4Pairs(Value(attribute)));
-            else if (Named(attribute, "gateway"))
-                record_.SetGateway(ParseIpv4Pairs(Value(attribute)));
-            else if (Named(attribute, "dlyT"))
-                record_.SetImageU16(layout::kEthDlyT, ParseU16(Value(attribute), 10));
-            else if (Named(attribute, "phyconf"))
-                record_.SetImageU16(layout::kPhyConf, ParseU16(Value(attribute), 16));
+    // Every attribute of the element that the table knows for it, in document order.
+    void Apply(const pugi::xml_node& node, FileElement element, std::uint8_t index) {
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            const ConfigField* field = FieldTable::FindInFile(element, attribute.name());
+            if (field != nullptr && field->fileRead != FileRead::Ignored)
+                ApplyValue(FieldRef{field, index}, attribute);
         }
     }
 
-    void ApplySerialDevice(const pugi::xml_node& device, std::uint8_t d) {
-        for (const pugi::xml_attribute& attribute : device.attributes()) {
-            if (Named(attribute, "bps"))
-                record_.SetBps(d, ParseU32(Value(attribute), 10));
-            else if (Named(attribute, "data"))
-                record_.SetData(d, ParseU8(Value(attribute), 10));
-            else if (Named(attribute, "parity"))
-                record_.SetParity(d, ParseU8(Value(attribute), 10));
-            else if (Named(attribute, "dlyT"))
-                record_.SetSerialDlyT(d, ParseU16(Value(attribute), 10));
-            // "stop" is read but never applied.
-        }
-    }
-
-    void ApplyGate(const pugi::xml_node& gate, std::uint8_t g) {
-        const std::size_t base = layout::kGateTable + layout::kGateSize * g;
-        for (const pugi::xml_attribute& attribute : gate.attributes()) {
-            const std::string_view name = attribute.name();
-            if (name == "ethport") {
-                record_.SetEthPort(g, ParseU16(Value(attribute), 10));
-            } else if (name == "timeout") {
-                record_.SetTimeout(g, ParseU32(Value(attribute), 10));
-            } else if (name == "socktype") {
-                record_.SetSockType(g, ParseU8(Value(attribute), 10));
-            } else if (name == "multiconn") {
-                record_.SetMultiConn(g, ParseU8(Value(attribute), 10));
-            } else if (name == "fetmode") {
-                record_.SetFetMode(g, ParseU8(Value(attribute), 10));
-            } else if (name == "fetdatasize") {
-                record_.SetFetDataSize(g, ParseU16(Value(attribute), 10));
-            } else if (name == "fettimewait") {
-                record_.SetFetTimeWait(g, ParseU32(Value(attribute), 10));
-            } else if (name.size() == 11 && name.starts_with("fetenddata") && name[10] >= '0' &&
-                       name[10] <= '3') {
-                const std::size_t slot = static_cast<std::size_t>(name[10] - '0');
-                record_.SetImageU16(base + layout::kGateFetEndData + 2 * slot,
-                                    ParseU16(Value(attribute), 16));
+    void ApplyValue(const FieldRef& ref, const pugi::xml_attribute& attribute) {
+        const ConfigField& field = *ref.field;
+        const std::string value = Value(attribute);
+        // What the file asks for in the record's unit, to tell when the record stores less.
+        std::uint64_t asked = 0;
+        FieldValue stored;
+        switch (field.fileRead) {
+            case FileRead::Flag:
+                stored = std::uint32_t{ParseFlag(value)};
+                break;
+            case FileRead::Base10:
+            case FileRead::Base16: {
+                const std::int32_t number =
+                    ParseNumber(value, field.fileRead == FileRead::Base10 ? 10 : 16);
+                const std::uint64_t scaled =
+                    std::uint64_t{Cut(number, field.fileBits)} * field.scale;
+                asked = number < 0 ? scaled : std::uint64_t(number) * field.scale;
+                stored = static_cast<std::uint32_t>(std::min<std::uint64_t>(scaled, 0xFFFFFFFFu));
+                break;
             }
-            // "enable" is read but never applied.
+            case FileRead::IpPairs:
+            case FileRead::IpHalves: {
+                const Ipv4 a = field.fileRead == FileRead::IpPairs ? ParseIpv4Pairs(value)
+                                                                   : ParseIpv4Halves(value);
+                stored = static_cast<std::uint32_t>(a[0]) << 24 |
+                         static_cast<std::uint32_t>(a[1]) << 16 |
+                         static_cast<std::uint32_t>(a[2]) << 8 | a[3];
+                break;
+            }
+            case FileRead::Text:
+                stored = value;
+                break;
+            case FileRead::Ignored:
+                return;
         }
-    }
-
-    void ApplyEtc(const pugi::xml_node& etc) {
-        for (const pugi::xml_attribute& attribute : etc.attributes()) {
-            // A text too long for its field leaves the field as it was, silently.
-            if (Named(attribute, "telnet"))
-                record_.SetTelnet(ParseFlag(Value(attribute)));
-            else if (Named(attribute, "telnetpw"))
-                record_.SetTelnetPw(Value(attribute));
-            else if (Named(attribute, "description"))
-                record_.SetDescription(Value(attribute));
-        }
+        // A text too long for its field leaves the field as it was.
+        const bool taken = ref.Set(record_, stored);
+        const bool numeric =
+            field.fileRead == FileRead::Base10 || field.fileRead == FileRead::Base16;
+        const auto* kept = std::get_if<std::uint32_t>(&stored);
+        const FieldValue now = ref.Get(record_);
+        const auto* held = std::get_if<std::uint32_t>(&now);
+        if (!taken || (numeric && kept && held && asked != *held))
+            result_.notes.push_back({ref, attribute.value()});
     }
 
     ProductDataStruct& record_;
-    LinkHost& host_;
     const DeviceText& text_;
+    ConfigLoadResult& result_;
 };
 
 }  // namespace
 
-int LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path, LinkHost& host,
-                   std::string_view deviceCodePage, std::string* why) {
-    if (!record.IsSupportedModel())
-        return -1;
+ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
+                                std::string_view deviceCodePage) {
+    ConfigLoadResult result;
+    if (!record.IsSupportedModel()) {
+        result.status = ConfigLoadStatus::UnsupportedModel;
+        return result;
+    }
     try {
         // The file is UTF-8, as its declaration says. A file that cannot be read or parsed
         // counts as a document without elements, as if nothing had been loaded.
@@ -212,35 +187,36 @@ int LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
             document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8);
         if (parsed.status == pugi::status_out_of_memory ||
             parsed.status == pugi::status_internal_error) {
-            return CFG_LOAD_NO_LIST;
+            result.status = ConfigLoadStatus::NoList;
+            return result;
         }
         if (!parsed) {
-            if (why) {
-                *why = path.string() + ": " + parsed.description() + " at offset " +
-                       std::to_string(parsed.offset);
-            }
+            result.detail = path.string() + ": " + parsed.description() + " at offset " +
+                            std::to_string(parsed.offset);
             document.reset();
         }
         const pugi::xpath_node first = document.select_node("//Quorvel");
         if (!first) {
-            host.ShowMessage("No Quorvel Product");
-            return 0;
+            result.status = ConfigLoadStatus::NoProduct;
+            return result;
         }
         const pugi::xml_node root = first.node();
         if (!root.first_child()) {
-            host.ShowMessage("bloken config data");
-            return 0;
+            result.status = ConfigLoadStatus::EmptyRoot;
+            return result;
         }
         ProductDataStruct work = record;
         const DeviceText text{std::string(deviceCodePage)};
-        const int result = Reader(work, host, text).Walk(root);
-        if (result == 0)
+        result.status = Reader(work, text, result).Walk(root);
+        if (result.Ok())
             record = work;
+        else
+            result.notes.clear();
         return result;
     } catch (const std::exception& error) {
-        if (why)
-            *why = error.what();
-        return CFG_LOAD_NO_LIST;
+        result.detail = error.what();
+        result.status = ConfigLoadStatus::NoList;
+        return result;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "configfile/ConfigFile.h"
 #include "configfile/ConfigValue.h"
 #include "model/DeviceText.h"
+#include "model/FieldTable.h"
 
 namespace tunewise {
 
@@ -35,49 +36,52 @@ std::string Text(std::string_view value) {
     return std::string(value);
 }
 
-void WriteEthernet(const ProductDataStruct& record, Element config) {
-    Element ethernet = config.Child("Ethernet");
-    ethernet.Set("unicast", Dec(record.GetUnicast()))
-        .Set("unicastip", Ip8(record.GetUnicastIp()))
-        .Set("unicycle", Dec(record.GetUnicycle()));
-    ethernet.Child("Device0")
-        .Set("dhcp", Dec(record.GetDhcp()))
-        .Set("ip", Ip8(record.GetIp()))
-        .Set("submask", Ip8(record.GetSubmask()))
-        .Set("gateway", Ip8(record.GetGateway()))
-        .Set("dlyT", Dec(record.ImageU16(layout::kEthDlyT)))
-        .Set("phyconf", Hex(record.ImageU16(layout::kPhyConf)));
+std::uint32_t Number(const FieldValue& value) {
+    const auto* number = std::get_if<std::uint32_t>(&value);
+    return number ? *number : 0;
 }
 
-void WriteSerial(const ProductDataStruct& record, Element config) {
-    Element serial = config.Child("Serial");
-    for (std::uint8_t d = 0; d < record.GetSerialCount(); ++d) {
-        serial.Child("Device" + std::to_string(d))
-            .Set("bps", Dec(record.GetBps(d)))
-            .Set("data", Dec(record.GetData(d)))
-            .Set("parity", Dec(record.GetParity(d)))
-            .Set("stop", "0")
-            .Set("dlyT", Dec(record.GetSerialDlyT(d)));
-    }
-}
-
-void WriteGates(const ProductDataStruct& record, Element config) {
-    Element gates = config.Child("Gate");
-    for (std::uint8_t g = 0; g < record.GetGateCount(); ++g) {
-        Element gate = gates.Child("Gate" + std::to_string(g));
-        gate.Set("enable", "1")
-            .Set("ethport", Dec(record.GetEthPort(g)))
-            .Set("timeout", Dec(record.GetTimeout(g)))
-            .Set("socktype", Dec(record.GetSockType(g)))
-            .Set("multiconn", Dec(record.GetMultiConn(g)))
-            .Set("fetmode", Dec(record.GetFetMode(g)))
-            .Set("fetdatasize", Dec(record.GetFetDataSize(g)))
-            .Set("fettimewait", Dec(record.GetFetTimeWait(g)));
-        for (std::uint8_t slot = 0; slot < 4; ++slot) {
-            const std::string name = "fetenddata" + std::to_string(slot);
-            gate.Set(name.c_str(), Hex(record.GetFetEndWord(g, slot)));
+// The attribute text of one field of port or gate `index`, as its row says to write it.
+std::string FileText(const ConfigField& field, std::uint8_t index, const ProductDataStruct& record,
+                     const DeviceText& text) {
+    const FieldValue value = field.get(record, index);
+    switch (field.fileWrite) {
+        case FileWrite::Dec:
+            return Dec(Number(value) / field.scale);
+        case FileWrite::Hex:
+            return Hex(Number(value));
+        case FileWrite::Bin:
+            return Number(value) != 0 ? "1" : "0";
+        case FileWrite::Ip8: {
+            const std::uint32_t a = Number(value);
+            return Ip8({static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
+                        static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)});
         }
+        case FileWrite::Text: {
+            const auto* device = std::get_if<std::string>(&value);
+            return device ? text.ToUtf8(*device) : std::string();
+        }
+        case FileWrite::FixedZero:
+            return "0";
+        case FileWrite::FixedOne:
+            return "1";
     }
+    return {};
+}
+
+// Every field the file carries in `element`, in the table's order.
+void WriteFields(Element node, FileElement element, std::uint8_t index,
+                 const ProductDataStruct& record, const DeviceText& text) {
+    for (const ConfigField& field : FieldTable::Fields()) {
+        if (field.element == element)
+            node.Set(std::string(field.key).c_str(), FileText(field, index, record, text));
+    }
+}
+
+void WriteIndexed(Element parent, const std::string& prefix, std::uint8_t count,
+                  FileElement element, const ProductDataStruct& record, const DeviceText& text) {
+    for (std::uint8_t n = 0; n < count; ++n)
+        WriteFields(parent.Child(prefix + std::to_string(n)), element, n, record, text);
 }
 
 void BuildDocument(const ProductDataStruct& record, const DeviceText& text,
@@ -92,18 +96,16 @@ void BuildDocument(const ProductDataStruct& record, const DeviceText& text,
         .Set("e-mail", Text(settings::kFileEmail))
         .Set("tel", Text(settings::kFileTel))
         .Set("web", Text(settings::kFileWeb));
-    root.Child("Product")
-        .Set("name", text.ToUtf8(record.GetModelName()))
-        .Set("paraID", Hex(record.ImageU16(layout::kParaId)))
-        .Set("ver", Hex(record.GetVer()));
+    WriteFields(root.Child("Product"), FileElement::Product, 0, record, text);
     Element config = root.Child("Config");
-    WriteEthernet(record, config);
-    WriteSerial(record, config);
-    WriteGates(record, config);
-    config.Child("Etc")
-        .Set("telnet", Dec(record.GetTelnet()))
-        .Set("telnetpw", text.ToUtf8(record.GetTelnetPw()))
-        .Set("description", text.ToUtf8(record.GetDescription()));
+    Element ethernet = config.Child("Ethernet");
+    WriteFields(ethernet, FileElement::Ethernet, 0, record, text);
+    WriteFields(ethernet.Child("Device0"), FileElement::EthernetDevice, 0, record, text);
+    WriteIndexed(config.Child("Serial"), "Device", record.GetSerialCount(),
+                 FileElement::SerialDevice, record, text);
+    WriteIndexed(config.Child("Gate"), "Gate", record.GetGateCount(), FileElement::Gate, record,
+                 text);
+    WriteFields(config.Child("Etc"), FileElement::Etc, 0, record, text);
 }
 
 }  // namespace
@@ -118,20 +120,18 @@ std::string ConfigFileText(const ProductDataStruct& record, std::string_view dev
     return out.str();
 }
 
-int SaveConfigFile(const ProductDataStruct& record, const std::filesystem::path& path,
-                   std::string_view deviceCodePage, std::string* why) {
+ConfigSaveResult SaveConfigFile(const ProductDataStruct& record, const std::filesystem::path& path,
+                                std::string_view deviceCodePage) {
     if (!record.IsSupportedModel())
-        return -1;
+        return {ConfigSaveStatus::UnsupportedModel, {}};
     std::string reason;
     try {
         if (WriteFileAtomically(path, ConfigFileText(record, deviceCodePage), reason))
-            return 0;
+            return {};
     } catch (const std::exception& error) {
         reason = error.what();
     }
-    if (why)
-        *why = reason;
-    return CFG_SAVE_FAILED;
+    return {ConfigSaveStatus::WriteFailed, reason};
 }
 
 }  // namespace tunewise

@@ -95,7 +95,7 @@ int ProductDataStruct::CheckModel() {
     SetBps(0, 9600);
     SetData(0, 8);
     SetParity(0, 0);
-    SetImageU8(SerialOffset(0, kSerialStop), 1);
+    SetStop(0, 1);
     SetSerialDlyT(0, 5);
     const Mac mac = {0x12, 0x34, 0x56, 0x78, 0x90, 0xAB};
     std::copy(mac.begin(), mac.end(), info_.begin() + kMac);
@@ -112,6 +112,10 @@ int ProductDataStruct::CheckModel() {
 
 std::uint16_t ProductDataStruct::GetVer() const {
     return ImageU16(kVer);
+}
+
+std::uint16_t ProductDataStruct::GetParaId() const {
+    return ImageU16(kParaId);
 }
 
 int ProductDataStruct::CheckFirmwareVersion() const {
@@ -225,6 +229,19 @@ int ProductDataStruct::SetDescription(std::string_view text) {
     return 0;
 }
 
+std::uint16_t ProductDataStruct::GetPhyConf() const {
+    return ImageU16(kPhyConf);
+}
+void ProductDataStruct::SetPhyConf(std::uint16_t word) {
+    SetImageU16(kPhyConf, word);
+}
+std::uint16_t ProductDataStruct::GetEthDlyT() const {
+    return ImageU16(kEthDlyT);
+}
+void ProductDataStruct::SetEthDlyT(std::uint16_t value) {
+    SetImageU16(kEthDlyT, value);
+}
+
 std::uint32_t ProductDataStruct::GetBps(std::uint8_t n) const {
     return n < SERIAL_DEVICE_COUNT ? ImageU32(SerialOffset(n, kSerialBps)) : 0;
 }
@@ -263,6 +280,14 @@ std::uint16_t ProductDataStruct::GetSerialDlyT(std::uint8_t n) const {
 void ProductDataStruct::SetSerialDlyT(std::uint8_t n, std::uint16_t ms) {
     if (n < SERIAL_DEVICE_COUNT)
         SetImageU16(SerialOffset(n, kSerialDlyT), ms);
+}
+
+std::uint8_t ProductDataStruct::GetStop(std::uint8_t n) const {
+    return n < SERIAL_DEVICE_COUNT ? ImageU8(SerialOffset(n, kSerialStop)) : 0;
+}
+void ProductDataStruct::SetStop(std::uint8_t n, std::uint8_t value) {
+    if (n < SERIAL_DEVICE_COUNT)
+        SetImageU8(SerialOffset(n, kSerialStop), value);
 }
 
 std::uint16_t ProductDataStruct::GetEthPort(std::uint8_t n) const {
@@ -320,8 +345,22 @@ void ProductDataStruct::SetFetTimeWait(std::uint8_t n, std::uint32_t ms) {
     }
 }
 
+std::uint32_t ProductDataStruct::GetFetTimeWaitMicros(std::uint8_t n) const {
+    return n < GATE_COUNT ? ImageU32(GateOffset(n, kGateFetTimeWait)) : 0;
+}
+void ProductDataStruct::SetFetTimeWaitMicros(std::uint8_t n, std::uint32_t us) {
+    if (n < GATE_COUNT) {
+        SetImageU32(GateOffset(n, kGateFetTimeWait),
+                    std::clamp<std::uint32_t>(us, 10 * 1000, 10000 * 1000));
+    }
+}
+
 std::uint16_t ProductDataStruct::GetFetEndWord(std::uint8_t n, std::uint8_t slot) const {
     return n < GATE_COUNT && slot < 4 ? ImageU16(GateOffset(n, kGateFetEndData) + 2 * slot) : 0;
+}
+void ProductDataStruct::SetFetEndWord(std::uint8_t n, std::uint8_t slot, std::uint16_t word) {
+    if (n < GATE_COUNT && slot < 4)
+        SetImageU16(GateOffset(n, kGateFetEndData) + 2 * slot, word);
 }
 
 EndDataTexts ProductDataStruct::GetFetEndData(std::uint8_t n) const {
@@ -335,9 +374,8 @@ EndDataTexts ProductDataStruct::GetFetEndData(std::uint8_t n) const {
 void ProductDataStruct::SetFetEndData(std::uint8_t n, const EndDataTexts& texts) {
     if (n >= GATE_COUNT)
         return;
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        SetImageU16(GateOffset(n, kGateFetEndData) + 2 * slot, EndDataTextToWord(texts[slot]));
-    }
+    for (std::uint8_t slot = 0; slot < 4; ++slot)
+        SetFetEndWord(n, slot, EndDataTextToWord(texts[slot]));
 }
 
 std::string ProductDataStruct::EndDataWordToText(std::uint16_t word) {

@@ -94,6 +94,7 @@ class ProductDataStruct {
     std::uint8_t GetSerialCount() const { return supported_ ? SERIAL_DEVICE_COUNT : 0; }
     std::uint8_t GetGateCount() const { return supported_ ? GATE_COUNT : 0; }
     std::uint16_t GetVer() const;
+    std::uint16_t GetParaId() const;
     int CheckFirmwareVersion() const;
 
     // Product information (read only).
@@ -125,6 +126,11 @@ class ProductDataStruct {
     int SetTelnetPw(std::string_view text);
     std::string GetDescription() const;
     int SetDescription(std::string_view text);
+    // Fields the tool only carries between the device and the file (no range of their own).
+    std::uint16_t GetPhyConf() const;
+    void SetPhyConf(std::uint16_t word);
+    std::uint16_t GetEthDlyT() const;
+    void SetEthDlyT(std::uint16_t value);
 
     // Serial device n (0..3). An index out of range reads 0 and stores nothing.
     std::uint32_t GetBps(std::uint8_t n) const;
@@ -137,6 +143,10 @@ class ProductDataStruct {
     void SetParity(std::uint8_t n, std::uint8_t parity);
     std::uint16_t GetSerialDlyT(std::uint8_t n) const;
     void SetSerialDlyT(std::uint8_t n, std::uint16_t ms);
+    // Stop bits as the device stores them; the tool writes them only in the unknown-model
+    // defaults.
+    std::uint8_t GetStop(std::uint8_t n) const;
+    void SetStop(std::uint8_t n, std::uint8_t value);
 
     // Gate n (0..3). An index out of range reads 0 and stores nothing.
     std::uint16_t GetEthPort(std::uint8_t n) const;
@@ -153,12 +163,16 @@ class ProductDataStruct {
     void SetFetDataSize(std::uint8_t n, std::uint16_t size);
     std::uint32_t GetFetTimeWait(std::uint8_t n) const;  // milliseconds
     void SetFetTimeWait(std::uint8_t n, std::uint32_t ms);
+    // The same field in the microseconds the device stores, clamped to 10-10000 ms.
+    std::uint32_t GetFetTimeWaitMicros(std::uint8_t n) const;
+    void SetFetTimeWaitMicros(std::uint8_t n, std::uint32_t us);
     EndDataTexts GetFetEndData(std::uint8_t n) const;
     void SetFetEndData(std::uint8_t n, const EndDataTexts& texts);
     std::uint16_t GetFetEndWord(std::uint8_t n, std::uint8_t slot) const;
+    void SetFetEndWord(std::uint8_t n, std::uint8_t slot, std::uint16_t word);
 
-    // Raw little-endian access to the image for the configuration file, which reads and
-    // writes fields that have no typed accessor (paraID, ver, phyconf, dlyT, stop).
+    // Raw little-endian access to the image, for the record's own accessors and for tests
+    // that write a device's bytes as they are.
     std::uint8_t ImageU8(std::size_t offset) const;
     std::uint16_t ImageU16(std::size_t offset) const;
     std::uint32_t ImageU32(std::size_t offset) const;

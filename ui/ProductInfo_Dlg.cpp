@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/OperatorTexts.h"
 #include "configfile/ConfigFile.h"
 #include "ui/PictureButton.h"
 #include "ui/Prompts.h"
@@ -156,21 +157,12 @@ void ProductInfo_Dlg::LoadFile() {
     const QString path = prompts_.OpenConfigFile(window());
     if (path.isEmpty())
         return;
-    const int result =
-        LoadConfigFile(record_, std::filesystem::path(path.toStdString()), host_, deviceCodePage_);
-    if (result == 0) {
+    const ConfigLoadResult result =
+        LoadConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
+    for (const std::string& message : texts::ConfigLoadMessages(result))
+        prompts_.ShowMessage(window(), QString::fromStdString(message));
+    if (result.Ok())
         Refresh();  // the shown page brings the imported values on at once
-        return;
-    }
-    if (result == CFG_LOAD_BROKEN) {
-        prompts_.ShowMessage(window(), QStringLiteral("Error!!!\nBroken data"));
-    } else if (result == CFG_LOAD_WRONG_MODEL) {
-        prompts_.ShowMessage(window(),
-                             QStringLiteral("do not support this model.\nPlease execute "
-                                            "a utility program that fits in this model."));
-    } else {
-        prompts_.ShowMessage(window(), QStringLiteral("Error!!!\nConfig Data Load Failed!"));
-    }
 }
 
 void ProductInfo_Dlg::SaveFile() {
@@ -178,14 +170,10 @@ void ProductInfo_Dlg::SaveFile() {
     const QString path = prompts_.SaveConfigFile(window(), proposed);
     if (path.isEmpty())
         return;
-    std::string why;
-    if (SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_, &why) !=
-        0) {
-        QString text = QStringLiteral("[Error] Config Data Save Failed!");
-        if (!why.empty())
-            text += QLatin1Char('\n') + QString::fromStdString(why);
-        prompts_.ShowMessage(window(), text);
-    }
+    const ConfigSaveResult result =
+        SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
+    if (!result.Ok())
+        prompts_.ShowMessage(window(), QString::fromStdString(texts::ConfigSaveMessage(result)));
 }
 
 }  // namespace tunewise::ui

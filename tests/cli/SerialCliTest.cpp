@@ -50,7 +50,7 @@ TEST_F(SerialCli, ShowPrintsTheProductAndEveryFieldAsKeyValueLines) {
     EXPECT_EQ(run.err, "");
     for (const char* line :
          {"company=Quorvel\n", "model=QVL-VKT-A2704\n", "mac=00:1B:51:27:04:01\n",
-          "serial=QV2704-000001\n", "ver=261\n", "ip=192.168.0.100\n", "unicastport=10000\n",
+          "serial=QV2704-000001\n", "ver=1.05\n", "ip=192.168.0.100\n", "unicastport=10000\n",
           "description=Simulated device\n", "telnetpw=********\n", "bps[3]=9600\n", "stop[0]=1\n",
           "ethport[3]=4004\n", "fetenddata1[2]=0A\n", "fetenddata3[0]=*\n"}) {
         EXPECT_EQ(Count(run.out, line), 1) << line;
@@ -70,7 +70,7 @@ TEST_F(SerialCli, ShowJsonHasTheAgreedShape) {
     const CliRun run = Run({"--serial", port.Path(), "--json", "show"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with(
-        R"({"product": {"company": "Quorvel", "model": "QVL-VKT-A2704", "mac": "00:1B:51:27:04:01", "serial": "QV2704-000001", "ver": 261},)"))
+        R"({"product": {"company": "Quorvel", "model": "QVL-VKT-A2704", "mac": "00:1B:51:27:04:01", "serial": "QV2704-000001", "ver": "1.05"},)"))
         << run.out;
     for (
         const char* part :

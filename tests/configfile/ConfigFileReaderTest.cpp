@@ -8,6 +8,9 @@ namespace {
 
 using testing::ConnectedRecord;
 using testing::KnownRecord;
+using testing::CFG_LOAD_BROKEN;
+using testing::CFG_LOAD_WRONG_MODEL;
+using testing::Load;
 using testing::MessageHost;
 using testing::TempFolder;
 
@@ -83,7 +86,7 @@ TEST(ConfigFileReader, ExportThenImportRestoresEveryCarriedField) {
         ProductDataStruct record = AllCarriedFieldsChanged();
         ASSERT_NE(record, original);
         MessageHost host;
-        EXPECT_EQ(LoadConfigFile(record, path, host), 0);
+        EXPECT_EQ(Load(record, path, host), 0);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(record, original);
     }
@@ -93,7 +96,7 @@ TEST(ConfigFileReader, CheckedInExportRestoresTheKnownRecord) {
     TempFolder folder;
     ProductDataStruct record = AllCarriedFieldsChanged();
     MessageHost host;
-    EXPECT_EQ(LoadConfigFile(record, folder.Fixture("export-a2704.xml"), host), 0);
+    EXPECT_EQ(Load(record, folder.Fixture("export-a2704.xml"), host), 0);
     EXPECT_EQ(record, KnownRecord());
 }
 
@@ -102,8 +105,8 @@ TEST(ConfigFileReader, UnsupportedRecordReadsNothing) {
     ProductDataStruct record;  // unknown model
     const ProductDataStruct before = record;
     MessageHost host;
-    EXPECT_EQ(LoadConfigFile(record, folder.Fixture("export-a2704.xml"), host), -1);
-    EXPECT_EQ(LoadConfigFile(record, folder / "missing.xml", host), -1);
+    EXPECT_EQ(Load(record, folder.Fixture("export-a2704.xml"), host), -1);
+    EXPECT_EQ(Load(record, folder / "missing.xml", host), -1);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(record, before);
 }
@@ -180,7 +183,7 @@ TEST(ConfigFileReader, ModelCheck) {
         ASSERT_EQ(record.SetDescription("before"), 0);
         const ProductDataStruct before = record;
         MessageHost host;
-        EXPECT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(c.body)), host), c.result);
+        EXPECT_EQ(Load(record, folder.Write("f.xml", Document(c.body)), host), c.result);
         EXPECT_EQ(host.messages, c.messages);
         if (c.applied) {
             EXPECT_EQ(record.GetDescription(), "applied");
@@ -202,7 +205,7 @@ TEST(ConfigFileReader, SerialDevicesAndGatesAreMatchedInSequence) {
             "</Gate>");
     ProductDataStruct record = KnownRecord();
     MessageHost host;
-    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    ASSERT_EQ(Load(record, folder.Write("f.xml", Document(body)), host), 0);
     EXPECT_EQ(record.GetBps(0), 1200u);
     EXPECT_EQ(record.GetBps(1), 4800u);
     EXPECT_EQ(record.GetBps(2), 9600u);
@@ -228,7 +231,7 @@ TEST(ConfigFileReader, ValuesAreParsedCutAndClamped) {
             "<Etc telnet=\"2\"/>");
     ProductDataStruct record = KnownRecord();
     MessageHost host;
-    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    ASSERT_EQ(Load(record, folder.Write("f.xml", Document(body)), host), 0);
     EXPECT_EQ(record.GetUnicast(), 1);
     EXPECT_EQ(record.GetUnicastIp(), (Ipv4{192, 168, 0, 16}));
     EXPECT_EQ(record.GetUnicycle(), 1);
@@ -283,7 +286,7 @@ TEST(ConfigFileReader, TextsRespectTheirFieldsInDeviceBytes) {
             Config("<Etc telnetpw=\"" + c.password + "\" description=\"" + c.description + "\"/>");
         ProductDataStruct record = KnownRecord();
         MessageHost host;
-        ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+        ASSERT_EQ(Load(record, folder.Write("f.xml", Document(body)), host), 0);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(record.GetTelnetPw(), c.storedPassword);
         EXPECT_EQ(record.GetDescription(), c.storedDescription);
@@ -296,7 +299,7 @@ TEST(ConfigFileReader, DeviceCodePageIsHonoured) {
         Product("QVL-VKT-A2704") + Config("<Etc description=\"\xD0\x94\xD0\xB5\"/>");
     ProductDataStruct record = KnownRecord();
     MessageHost host;
-    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host, "CP1251"), 0);
+    ASSERT_EQ(Load(record, folder.Write("f.xml", Document(body)), host, "CP1251"), 0);
     EXPECT_EQ(record.GetDescription(), "\xC4\xE5");
 }
 
@@ -335,7 +338,7 @@ TEST(ConfigFileReader, DamagedInput) {
         ProductDataStruct record = AllCarriedFieldsChanged();
         const ProductDataStruct before = record;
         MessageHost host;
-        EXPECT_EQ(LoadConfigFile(record, folder.Write("f.xml", c.bytes), host), 0);
+        EXPECT_EQ(Load(record, folder.Write("f.xml", c.bytes), host), 0);
         EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(record, before);
     }
@@ -346,7 +349,7 @@ TEST(ConfigFileReader, MissingFileSaysNoProductAndGivesTheReason) {
     ProductDataStruct record = KnownRecord();
     MessageHost host;
     std::string why;
-    EXPECT_EQ(LoadConfigFile(record, folder / "missing.xml", host, settings::kDefaultDeviceCodePage,
+    EXPECT_EQ(Load(record, folder / "missing.xml", host, settings::kDefaultDeviceCodePage,
                              &why),
               0);
     EXPECT_EQ(host.messages, std::vector<std::string>{"No Quorvel Product"});
@@ -364,7 +367,7 @@ TEST(ConfigFileReader, VeryLargeAttributes) {
                "\"/>");
     ProductDataStruct record = KnownRecord();
     MessageHost host;
-    ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", Document(body)), host), 0);
+    ASSERT_EQ(Load(record, folder.Write("f.xml", Document(body)), host), 0);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(record.GetUnicycle(), 3600);  // clamped, cut to 16 bits, clamped again
     EXPECT_EQ(record.GetIp(), (Ipv4{192, 168, 0, 1}));
@@ -400,7 +403,7 @@ TEST(ConfigFileReader, DeeplyNestedElements) {
         TempFolder folder;
         ProductDataStruct record = KnownRecord();
         MessageHost host;
-        ASSERT_EQ(LoadConfigFile(record, folder.Write("f.xml", c.bytes), host), 0);
+        ASSERT_EQ(Load(record, folder.Write("f.xml", c.bytes), host), 0);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(record.GetDescription(), "deep");
     }

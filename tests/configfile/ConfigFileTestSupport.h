@@ -1,5 +1,6 @@
-// Shared helpers of the configuration file tests: a host that records messages, a folder
-// per test, and a record of a supported model with a value in every field.
+// Shared helpers of the configuration file tests: the reader's outcome as the codes and the
+// messages an operator meets, a folder per test, and a record of a supported model with a
+// value in every field.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,20 +12,57 @@
 #include <string>
 #include <vector>
 
-#include "link/LinkHost.h"
+#include "configfile/ConfigFile.h"
 #include "model/ProductDataStruct.h"
 
 namespace tunewise::testing {
 
-class MessageHost : public LinkHost {
-  public:
-    void Post(LinkMessage, LinkPayload) override {}
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    std::optional<std::string> AskPassword() override { return std::nullopt; }
-    void Pause(int) override {}
+// The reader's result codes, written out again.
+inline constexpr int CFG_LOAD_NO_LIST = 0x8001;
+inline constexpr int CFG_LOAD_BROKEN = 0x8002;
+inline constexpr int CFG_LOAD_WRONG_MODEL = 0x8003;
+inline constexpr int CFG_SAVE_FAILED = -2;
 
+// The messages an import puts in front of the operator on its own account, in order.
+struct MessageHost {
     std::vector<std::string> messages;
 };
+
+// Loads the file and reports as the reader always has: 0 also for the two files that only
+// bring a message ("No Quorvel Product", "bloken config data"), which go to `host` together
+// with the compatibility warning.
+inline int Load(ProductDataStruct& record, const std::filesystem::path& path, MessageHost& host,
+                std::string_view codePage = settings::kDefaultDeviceCodePage,
+                std::string* why = nullptr) {
+    const ConfigLoadResult result = LoadConfigFile(record, path, codePage);
+    if (result.compatibilityMode) {
+        host.messages.push_back(
+            "Warrning!! Configuration data file is different model(Product name).\n"
+            "Apply the settings to match this model.(Compatibility mode)");
+    }
+    if (why)
+        *why = result.detail;
+    switch (result.status) {
+        case ConfigLoadStatus::NoProduct:
+            host.messages.push_back("No Quorvel Product");
+            return 0;
+        case ConfigLoadStatus::EmptyRoot:
+            host.messages.push_back("bloken config data");
+            return 0;
+        default:
+            return static_cast<int>(result.status);
+    }
+}
+
+// Saves the file; 0, -1 for an unsupported model, CFG_SAVE_FAILED with the reason in `why`.
+inline int Save(const ProductDataStruct& record, const std::filesystem::path& path,
+                std::string_view codePage = settings::kDefaultDeviceCodePage,
+                std::string* why = nullptr) {
+    const ConfigSaveResult result = SaveConfigFile(record, path, codePage);
+    if (why)
+        *why = result.detail;
+    return static_cast<int>(result.status);
+}
 
 // A fresh folder under the system's temporary folder, removed again at the end.
 class TempFolder {

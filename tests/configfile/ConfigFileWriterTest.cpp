@@ -11,6 +11,8 @@
 namespace tunewise {
 namespace {
 
+using testing::CFG_SAVE_FAILED;
+using testing::Save;
 using testing::KnownRecord;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -18,7 +20,7 @@ using testing::TempFolder;
 TEST(ConfigFileWriter, WritesTheKnownRecordAsTheCheckedInFile) {
     TempFolder folder;
     const auto path = folder / "QV2704-000001.xml";
-    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    ASSERT_EQ(Save(KnownRecord(), path), 0);
     EXPECT_EQ(ReadBytes(path),
               ReadBytes(std::filesystem::path(TUNEWISE_TEST_DATA) / "export-a2704.xml"));
 }
@@ -26,7 +28,7 @@ TEST(ConfigFileWriter, WritesTheKnownRecordAsTheCheckedInFile) {
 TEST(ConfigFileWriter, DocumentShapeAndValueForms) {
     TempFolder folder;
     const auto path = folder / "out.xml";
-    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    ASSERT_EQ(Save(KnownRecord(), path), 0);
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration));
 
@@ -83,7 +85,7 @@ TEST(ConfigFileWriter, UnsupportedModelWritesNothing) {
     ProductDataStruct unknown;  // model name empty: unknown-model defaults
     ASSERT_EQ(unknown.IsSupportedModel(), 0);
     const auto path = folder / "none.xml";
-    EXPECT_EQ(SaveConfigFile(unknown, path), -1);
+    EXPECT_EQ(Save(unknown, path), -1);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
@@ -92,7 +94,7 @@ TEST(ConfigFileWriter, ReplacesAnExistingFileWhole) {
     TempFolder folder;
     const auto path = folder.Write("old.xml", std::string(100000, 'x'));
     std::filesystem::permissions(path, std::filesystem::perms(0640));
-    ASSERT_EQ(SaveConfigFile(KnownRecord(), path), 0);
+    ASSERT_EQ(Save(KnownRecord(), path), 0);
     EXPECT_EQ(ReadBytes(path), ConfigFileText(KnownRecord()));
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     // Nothing but the file itself is left in the folder.
@@ -104,7 +106,7 @@ TEST(ConfigFileWriter, ReplacesAnExistingFileWhole) {
 TEST(ConfigFileWriter, MissingFolderFailsWithAReason) {
     TempFolder folder;
     std::string why;
-    EXPECT_EQ(SaveConfigFile(KnownRecord(), folder / "no/such/folder.xml",
+    EXPECT_EQ(Save(KnownRecord(), folder / "no/such/folder.xml",
                              settings::kDefaultDeviceCodePage, &why),
               CFG_SAVE_FAILED);
     EXPECT_NE(why.find("No such file"), std::string::npos) << why;
@@ -116,7 +118,7 @@ TEST(ConfigFileWriter, ReadOnlyFolderKeepsTheOldFile) {
     TempFolder folder;
     const auto path = folder.Write("keep.xml", "old contents");
     std::filesystem::permissions(folder.Path(), std::filesystem::perms(0500));
-    EXPECT_EQ(SaveConfigFile(KnownRecord(), path), CFG_SAVE_FAILED);
+    EXPECT_EQ(Save(KnownRecord(), path), CFG_SAVE_FAILED);
     EXPECT_EQ(testing::ReadBytes(path), "old contents");
 }
 
@@ -132,7 +134,7 @@ TEST(ConfigFileWriter, FailedWriteKeepsTheOldFile) {
     small.rlim_cur = 512;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string why;
-    const int result = SaveConfigFile(KnownRecord(), path, settings::kDefaultDeviceCodePage, &why);
+    const int result = Save(KnownRecord(), path, settings::kDefaultDeviceCodePage, &why);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -133,13 +133,14 @@ TEST_F(ProductInfoTest, LoadFileImportsAndShowsTheValues) {
 TEST_F(ProductInfoTest, LoadFileFailures) {
     struct Case {
         const char* file;
-        const char* message;  // nullptr: the page adds none of its own
+        const char* message;  // the first line of the one message shown
     };
     const Case cases[] = {
         {"<Quorvel><Product name=\"QVL-VKT-A2704\"/><Config/></Quorvel>", "Error!!!\nBroken data"},
         {"<Quorvel><Product name=\"OTHER-1\" paraID=\"1\" ver=\"1\"/><Config/></Quorvel>",
          "do not support this model.\nPlease execute a utility program that fits in this model."},
-        {"not xml at all", nullptr},  // the reader's own message only
+        // A second line gives the parser's account of the file.
+        {"not xml at all", "No Quorvel Product"},
     };
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -147,13 +148,12 @@ TEST_F(ProductInfoTest, LoadFileFailures) {
         prompts.openAnswer = dir.filePath(QStringLiteral("case.xml"));
         WriteFile(prompts.openAnswer, c.file);
         Click(Find(page.get(), "loadFileButton"));
-        if (c.message == nullptr) {
-            EXPECT_TRUE(prompts.messages.empty()) << c.file;
-            EXPECT_FALSE(host.Messages().empty()) << c.file;
-        } else {
-            EXPECT_EQ(prompts.messages, std::vector<QString>{QString::fromLatin1(c.message)})
-                << c.file;
-        }
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.file;
+        const QString shown = prompts.messages.front();
+        EXPECT_TRUE(shown == QLatin1String(c.message) ||
+                    shown.startsWith(QLatin1String(c.message) + QLatin1Char('\n')))
+            << c.file << ": " << shown.toStdString();
+        EXPECT_TRUE(host.Messages().empty()) << c.file;
         EXPECT_EQ(record.GetDescription(), "front desk") << c.file;
     }
 }

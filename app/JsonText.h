@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace tunewise::cli {
+namespace tunewise {
 
 // `utf8` as a quoted JSON string, with quotes, backslashes and control characters escaped.
 std::string JsonString(std::string_view utf8);
 
-}  // namespace tunewise::cli
+}  // namespace tunewise

@@ -1,8 +1,8 @@
-#include "cli/JsonText.h"
+#include "app/JsonText.h"
 
 #include <cstdio>
 
-namespace tunewise::cli {
+namespace tunewise {
 
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
@@ -36,4 +36,4 @@ std::string JsonString(std::string_view utf8) {
     return out + "\"";
 }
 
-}  // namespace tunewise::cli
+}  // namespace tunewise

@@ -1,0 +1,53 @@
+// Every message the operator sees for a result, worded once for the window and the command
+// line alike, so that the two can never say different things for the same result. The texts
+// are the system's own, misspellings included.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configfile/ConfigFile.h"
+
+namespace tunewise::texts {
+
+// Caption of every message box.
+inline constexpr std::string_view kCaption = "KDR Tunewise Tool";
+
+// Connect, Load, Save.
+inline constexpr std::string_view kInvalidSerialPort = "Invalid serial port.";
+inline constexpr std::string_view kConnectFail = "Connect Fail";
+inline constexpr std::string_view kPasswordError = "Password Error";
+inline constexpr std::string_view kLoginFailed = "Login Failed";
+inline constexpr std::string_view kProductParameterError =
+    "[Developers error]\nProduct Parameter Error";
+inline constexpr std::string_view kLoadFailed = "Load Failed";
+inline constexpr std::string_view kSaveFailed = "Save Failed";
+inline constexpr std::string_view kSaveSuccess = "Save Success\nDevice Rebooting...";
+
+// Firmware download.
+inline constexpr std::string_view kUpdateSuccess = "Update Success.";
+inline constexpr std::string_view kUpdateFail = "Update Fail.";
+
+// Configuration file.
+inline constexpr std::string_view kConfigSaveFailed = "[Error] Config Data Save Failed!";
+inline constexpr std::string_view kConfigLoadFailed = "Error!!!\nConfig Data Load Failed!";
+inline constexpr std::string_view kConfigBroken = "Error!!!\nBroken data";
+inline constexpr std::string_view kConfigWrongModel =
+    "do not support this model.\nPlease execute a utility program that fits in this model.";
+inline constexpr std::string_view kConfigNoProduct = "No Quorvel Product";
+inline constexpr std::string_view kConfigEmptyRoot = "bloken config data";
+inline constexpr std::string_view kConfigCompatibility =
+    "Warrning!! Configuration data file is different model(Product name).\n"
+    "Apply the settings to match this model.(Compatibility mode)";
+
+// The messages an import shows, in the order the operator sees them: the compatibility
+// warning first when the file is of a related model, then the failure, if any. A file the
+// parser could not read adds the parser's account on a line of its own.
+std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result);
+
+// The message of a failed export, with the system's reason on a second line; empty when the
+// file was written.
+std::string ConfigSaveMessage(const ConfigSaveResult& result);
+
+}  // namespace tunewise::texts

@@ -1,0 +1,29 @@
+#include "cli/ChangeSession.h"
+
+#include <iostream>
+
+#include "cli/DeviceSession.h"
+
+namespace tunewise::cli {
+
+int FinishChanges(CliContext& context, const ProductDataStruct& updated, const ChangeList& changes,
+                  bool dryRun) {
+    const bool save = !dryRun && !changes.Empty();
+    if (context.options.json) {
+        std::cout << "{\"changes\": " << changes.Json()
+                  << ", \"saved\": " << (save ? "true" : "false")
+                  << ", \"dryRun\": " << (dryRun ? "true" : "false") << "}\n";
+    } else {
+        std::cout << changes.Text();
+        if (changes.Empty())
+            std::cout << "no changes\n";
+    }
+    if (!save) {
+        DisconnectDevice(context);
+        return kExitOk;
+    }
+    context.record = updated;
+    return SaveToDevice(context);
+}
+
+}  // namespace tunewise::cli

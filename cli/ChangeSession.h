@@ -1,0 +1,16 @@
+// The end of `import` and `set`: print what changes, then save the new record to the device
+// unless nothing changed or it is a dry run.
+#pragma once
+
+#include "app/ChangeList.h"
+#include "cli/Command.h"
+
+namespace tunewise::cli {
+
+// The connection is open and `context.record` holds the device's configuration. Prints the
+// change list (text, or JSON with --json), saves `updated` when the images differ and this is
+// not a dry run, and ends the connection. An exit status.
+int FinishChanges(CliContext& context, const ProductDataStruct& updated, const ChangeList& changes,
+                  bool dryRun);
+
+}  // namespace tunewise::cli

@@ -1,0 +1,560 @@
+#include "model/FieldTable.h"
+
+#include <array>
+#include <type_traits>
+
+#include "model/ProductDataStruct.h"
+
+namespace tunewise {
+
+namespace {
+
+std::uint32_t Number(const FieldValue& value) {
+    const auto* number = std::get_if<std::uint32_t>(&value);
+    return number ? *number : 0;
+}
+
+std::string_view Text(const FieldValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+std::uint32_t IpNumber(const Ipv4& a) {
+    return static_cast<std::uint32_t>(a[0]) << 24 | static_cast<std::uint32_t>(a[1]) << 16 |
+           static_cast<std::uint32_t>(a[2]) << 8 | a[3];
+}
+
+Ipv4 IpOctets(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+// The value type a setter takes, so that the adapters below cut a number to it.
+template <typename>
+struct SetterArg;
+template <typename A>
+struct SetterArg<void (ProductDataStruct::*)(A)> {
+    using type = std::remove_cvref_t<A>;
+};
+template <typename A>
+struct SetterArg<void (ProductDataStruct::*)(std::uint8_t, A)> {
+    using type = std::remove_cvref_t<A>;
+};
+template <auto Setter>
+using ArgOf = typename SetterArg<decltype(Setter)>::type;
+
+// Adapters from the record's typed accessors to the table's value type.
+template <auto Getter>
+FieldValue GetOne(const ProductDataStruct& r, std::uint8_t) {
+    return static_cast<std::uint32_t>((r.*Getter)());
+}
+// A flag as the device stores it: any non-zero byte means on, and is shown as it is so that
+// a change list never calls two different bytes the same.
+template <std::size_t Offset>
+FieldValue GetByte(const ProductDataStruct& r, std::uint8_t) {
+    return std::uint32_t{r.ImageU8(Offset)};
+}
+template <auto Setter>
+bool SetOne(ProductDataStruct& r, std::uint8_t, const FieldValue& v) {
+    (r.*Setter)(static_cast<ArgOf<Setter>>(Number(v)));
+    return true;
+}
+template <auto Getter>
+FieldValue GetAt(const ProductDataStruct& r, std::uint8_t n) {
+    return static_cast<std::uint32_t>((r.*Getter)(n));
+}
+template <auto Setter>
+bool SetAt(ProductDataStruct& r, std::uint8_t n, const FieldValue& v) {
+    (r.*Setter)(n, static_cast<ArgOf<Setter>>(Number(v)));
+    return true;
+}
+template <auto Getter>
+FieldValue GetIp(const ProductDataStruct& r, std::uint8_t) {
+    return IpNumber((r.*Getter)());
+}
+template <auto Setter>
+bool SetIp(ProductDataStruct& r, std::uint8_t, const FieldValue& v) {
+    (r.*Setter)(IpOctets(Number(v)));
+    return true;
+}
+template <auto Getter>
+FieldValue GetText(const ProductDataStruct& r, std::uint8_t) {
+    return (r.*Getter)();
+}
+template <auto Setter>
+bool SetText(ProductDataStruct& r, std::uint8_t, const FieldValue& v) {
+    return (r.*Setter)(Text(v)) == 0;
+}
+template <std::uint8_t Slot>
+FieldValue GetEndWord(const ProductDataStruct& r, std::uint8_t n) {
+    return static_cast<std::uint32_t>(r.GetFetEndWord(n, Slot));
+}
+template <std::uint8_t Slot>
+bool SetEndWord(ProductDataStruct& r, std::uint8_t n, const FieldValue& v) {
+    r.SetFetEndWord(n, Slot, static_cast<std::uint16_t>(Number(v)));
+    return true;
+}
+FieldValue GetEnabled(const ProductDataStruct&, std::uint8_t) {
+    return std::uint32_t{1};
+}
+bool SetNothing(ProductDataStruct&, std::uint8_t, const FieldValue&) {
+    return true;
+}
+
+using P = ProductDataStruct;
+using S = FieldScope;
+using K = FieldKind;
+using E = FileElement;
+using W = FileWrite;
+using R = FileRead;
+
+constexpr std::array<std::uint32_t, 2> kDataBits = {7, 8};
+constexpr std::array<std::uint32_t, 3> kParities = {0, 1, 2};  // None, Even, Odd
+constexpr std::array<std::uint32_t, 2> kSockTypes = {0, 1};    // TCP, UDP
+constexpr std::array<std::uint32_t, 2> kOffOn = {0, 1};
+constexpr std::array<std::uint32_t, 4> kFetModes = {0, 1, 2,
+                                                    3};  // Normal, DataSize, TimeWait, EndData
+
+template <std::uint8_t Slot>
+constexpr ConfigField EndDataRow(std::string_view key) {
+    return {.key = key,
+            .scope = S::Gate,
+            .kind = K::EndData,
+            .offset = 20 + 2 * Slot,
+            .size = 2,
+            .max = 0xFFFF,
+            .get = GetEndWord<Slot>,
+            .set = SetEndWord<Slot>,
+            .element = E::Gate,
+            .fileWrite = W::Hex,
+            .fileRead = R::Base16,
+            .fileBits = 16};
+}
+
+// The rows, in the order of the configuration file. Offsets of port and gate fields are
+// within their entry.
+const std::array kFields = std::to_array<ConfigField>({
+    // <Product>: what the file says about the device it came from.
+    {.key = "name",
+     .kind = K::Text,
+     .block = FieldBlock::ProductInfo,
+     .offset = 16,
+     .size = 20,
+     .max = 19,
+     .settable = false,
+     .get = GetText<&P::GetModelName>,
+     .set = SetNothing,
+     .element = E::Product,
+     .fileWrite = W::Text},
+    {.key = "paraID",
+     .kind = K::HexWord,
+     .offset = 0,
+     .size = 2,
+     .max = 0xFFFF,
+     .settable = false,
+     .get = GetOne<&P::GetParaId>,
+     .set = SetNothing,
+     .element = E::Product,
+     .fileWrite = W::Hex},
+    {.key = "ver",
+     .kind = K::Version,
+     .offset = 2,
+     .size = 2,
+     .max = 0xFFFF,
+     .settable = false,
+     .get = GetOne<&P::GetVer>,
+     .set = SetNothing,
+     .element = E::Product,
+     .fileWrite = W::Hex},
+
+    // <Ethernet> and its <Device0>.
+    {.key = "unicast",
+     .kind = K::Flag,
+     .offset = 152,
+     .size = 1,
+     .max = 1,
+     .get = GetByte<152>,
+     .set = SetOne<&P::SetUnicast>,
+     .element = E::Ethernet,
+     .fileWrite = W::Bin,
+     .fileRead = R::Flag},
+    {.key = "unicastip",
+     .kind = K::Ipv4,
+     .offset = 156,
+     .size = 4,
+     .max = 0xFFFFFFFF,
+     .get = GetIp<&P::GetUnicastIp>,
+     .set = SetIp<&P::SetUnicastIp>,
+     .element = E::Ethernet,
+     .fileWrite = W::Ip8,
+     .fileRead = R::IpHalves},
+    {.key = "unicycle",
+     .offset = 162,
+     .size = 2,
+     .min = 1,
+     .max = 3600,
+     .unit = "s",
+     .get = GetOne<&P::GetUnicycle>,
+     .set = SetOne<&P::SetUnicycle>,
+     .element = E::Ethernet,
+     .fileRead = R::Base10,
+     .fileBits = 16},
+    {.key = "dhcp",
+     .kind = K::Flag,
+     .offset = 116,
+     .size = 1,
+     .max = 1,
+     .get = GetByte<116>,
+     .set = SetOne<&P::SetDhcp>,
+     .element = E::EthernetDevice,
+     .fileWrite = W::Bin,
+     .fileRead = R::Flag},
+    {.key = "ip",
+     .kind = K::Ipv4,
+     .offset = 128,
+     .size = 4,
+     .max = 0xFFFFFFFF,
+     .get = GetIp<&P::GetIp>,
+     .set = SetIp<&P::SetIp>,
+     .element = E::EthernetDevice,
+     .fileWrite = W::Ip8,
+     .fileRead = R::IpPairs},
+    {.key = "submask",
+     .kind = K::Ipv4,
+     .offset = 132,
+     .size = 4,
+     .max = 0xFFFFFFFF,
+     .get = GetIp<&P::GetSubmask>,
+     .set = SetIp<&P::SetSubmask>,
+     .element = E::EthernetDevice,
+     .fileWrite = W::Ip8,
+     .fileRead = R::IpPairs},
+    {.key = "gateway",
+     .kind = K::Ipv4,
+     .offset = 136,
+     .size = 4,
+     .max = 0xFFFFFFFF,
+     .get = GetIp<&P::GetGateway>,
+     .set = SetIp<&P::SetGateway>,
+     .element = E::EthernetDevice,
+     .fileWrite = W::Ip8,
+     .fileRead = R::IpPairs},
+    {.key = "dlyT",
+     .offset = 176,
+     .size = 2,
+     .max = 0xFFFF,
+     .get = GetOne<&P::GetEthDlyT>,
+     .set = SetOne<&P::SetEthDlyT>,
+     .element = E::EthernetDevice,
+     .fileRead = R::Base10,
+     .fileBits = 16},
+    {.key = "phyconf",
+     .kind = K::HexWord,
+     .offset = 102,
+     .size = 2,
+     .max = 0xFFFF,
+     .get = GetOne<&P::GetPhyConf>,
+     .set = SetOne<&P::SetPhyConf>,
+     .element = E::EthernetDevice,
+     .fileWrite = W::Hex,
+     .fileRead = R::Base16,
+     .fileBits = 16},
+
+    // <Serial><Device%d>: entries of 60 bytes from offset 616.
+    {.key = "bps",
+     .scope = S::SerialPort,
+     .offset = 0,
+     .size = 4,
+     .min = BaudRateTable.front(),
+     .max = BaudRateTable.back(),
+     .unit = "bit/s",
+     .choices = BaudRateTable,
+     .get = GetAt<&P::GetBps>,
+     .set = SetAt<&P::SetBps>,
+     .element = E::SerialDevice,
+     .fileRead = R::Base10,
+     .fileBits = 32},
+    {.key = "data",
+     .scope = S::SerialPort,
+     .offset = 4,
+     .size = 1,
+     .min = 7,
+     .max = 8,
+     .choices = kDataBits,
+     .get = GetAt<&P::GetData>,
+     .set = SetAt<&P::SetData>,
+     .element = E::SerialDevice,
+     .fileRead = R::Base10,
+     .fileBits = 8},
+    {.key = "parity",
+     .scope = S::SerialPort,
+     .offset = 5,
+     .size = 1,
+     .max = 2,
+     .choices = kParities,
+     .get = GetAt<&P::GetParity>,
+     .set = SetAt<&P::SetParity>,
+     .element = E::SerialDevice,
+     .fileRead = R::Base10,
+     .fileBits = 8},
+    {.key = "stop",
+     .scope = S::SerialPort,
+     .offset = 6,
+     .size = 1,
+     .max = 0xFF,
+     .settable = false,
+     .get = GetAt<&P::GetStop>,
+     .set = SetAt<&P::SetStop>,
+     .element = E::SerialDevice,
+     .fileWrite = W::FixedZero},
+    {.key = "dlyT",
+     .scope = S::SerialPort,
+     .offset = 8,
+     .size = 2,
+     .max = 2000,
+     .unit = "ms",
+     .get = GetAt<&P::GetSerialDlyT>,
+     .set = SetAt<&P::SetSerialDlyT>,
+     .element = E::SerialDevice,
+     .fileRead = R::Base10,
+     .fileBits = 16},
+
+    // <Gate><Gate%d>: entries of 100 bytes from offset 216.
+    {.key = "enable",
+     .scope = S::Gate,
+     .kind = K::Flag,
+     .block = FieldBlock::None,
+     .max = 1,
+     .settable = false,
+     .get = GetEnabled,
+     .set = SetNothing,
+     .element = E::Gate,
+     .fileWrite = W::FixedOne},
+    {.key = "ethport",
+     .scope = S::Gate,
+     .offset = 8,
+     .size = 2,
+     .min = 1,
+     .max = 65000,
+     .get = GetAt<&P::GetEthPort>,
+     .set = SetAt<&P::SetEthPort>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 16},
+    {.key = "timeout",
+     .scope = S::Gate,
+     .offset = 4,
+     .size = 4,
+     .min = 100,
+     .max = 3000,
+     .unit = "ms",
+     .get = GetAt<&P::GetTimeout>,
+     .set = SetAt<&P::SetTimeout>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 32},
+    {.key = "socktype",
+     .scope = S::Gate,
+     .offset = 2,
+     .size = 1,
+     .max = 1,
+     .choices = kSockTypes,
+     .get = GetAt<&P::GetSockType>,
+     .set = SetAt<&P::SetSockType>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 8},
+    {.key = "multiconn",
+     .scope = S::Gate,
+     .offset = 1,
+     .size = 1,
+     .max = 1,
+     .choices = kOffOn,
+     .get = GetAt<&P::GetMultiConn>,
+     .set = SetAt<&P::SetMultiConn>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 8},
+    {.key = "fetmode",
+     .scope = S::Gate,
+     .offset = 12,
+     .size = 1,
+     .max = 3,
+     .choices = kFetModes,
+     .get = GetAt<&P::GetFetMode>,
+     .set = SetAt<&P::SetFetMode>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 8},
+    {.key = "fetdatasize",
+     .scope = S::Gate,
+     .offset = 14,
+     .size = 2,
+     .min = 10,
+     .max = 256,
+     .unit = "bytes",
+     .get = GetAt<&P::GetFetDataSize>,
+     .set = SetAt<&P::SetFetDataSize>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 16},
+    {.key = "fettimewait",
+     .scope = S::Gate,
+     .offset = 16,
+     .size = 4,
+     .min = 10,
+     .max = 10000,
+     .scale = 1000,
+     .unit = "ms",
+     .get = GetAt<&P::GetFetTimeWaitMicros>,
+     .set = SetAt<&P::SetFetTimeWaitMicros>,
+     .element = E::Gate,
+     .fileRead = R::Base10,
+     .fileBits = 32},
+    EndDataRow<0>("fetenddata0"),
+    EndDataRow<1>("fetenddata1"),
+    EndDataRow<2>("fetenddata2"),
+    EndDataRow<3>("fetenddata3"),
+
+    // <Etc>.
+    {.key = "telnet",
+     .kind = K::Flag,
+     .offset = 90,
+     .size = 1,
+     .max = 1,
+     .get = GetByte<90>,
+     .set = SetOne<&P::SetTelnet>,
+     .element = E::Etc,
+     .fileWrite = W::Bin,
+     .fileRead = R::Flag},
+    {.key = "telnetpw",
+     .kind = K::Text,
+     .offset = 16,
+     .size = 9,
+     .max = 8,
+     .settable = false,
+     .secret = true,
+     .get = GetText<&P::GetTelnetPw>,
+     .set = SetText<&P::SetTelnetPw>,
+     .element = E::Etc,
+     .fileWrite = W::Text,
+     .fileRead = R::Text},
+    {.key = "description",
+     .kind = K::Text,
+     .offset = 42,
+     .size = 31,
+     .max = 30,
+     .get = GetText<&P::GetDescription>,
+     .set = SetText<&P::SetDescription>,
+     .element = E::Etc,
+     .fileWrite = W::Text,
+     .fileRead = R::Text},
+
+    // Not in the file: the unicast destination port.
+    {.key = "unicastport",
+     .offset = 160,
+     .size = 2,
+     .min = 1,
+     .max = 65000,
+     .get = GetOne<&P::GetUnicastPort>,
+     .set = SetOne<&P::SetUnicastPort>},
+});
+
+}  // namespace
+
+std::uint8_t ConfigField::Count() const {
+    switch (scope) {
+        case FieldScope::SerialPort:
+            return SERIAL_DEVICE_COUNT;
+        case FieldScope::Gate:
+            return GATE_COUNT;
+        case FieldScope::Device:
+            break;
+    }
+    return 1;
+}
+
+std::size_t ConfigField::EntryOffset(std::uint8_t index) const {
+    switch (scope) {
+        case FieldScope::SerialPort:
+            return layout::kSerialTable + layout::kSerialSize * index;
+        case FieldScope::Gate:
+            return layout::kGateTable + layout::kGateSize * index;
+        case FieldScope::Device:
+            break;
+    }
+    return 0;
+}
+
+std::string ConfigField::KeyAt(std::uint8_t index) const {
+    std::string text(key);
+    if (Indexed())
+        text += "[" + std::to_string(index) + "]";
+    return text;
+}
+
+std::span<const std::uint8_t> FieldRef::Bytes(const ProductDataStruct& record) const {
+    const std::size_t start = field->EntryOffset(index) + field->offset;
+    switch (field->block) {
+        case FieldBlock::ConfigImage:
+            return std::span<const std::uint8_t>(record.GetConfigImage())
+                .subspan(start, field->size);
+        case FieldBlock::ProductInfo:
+            return std::span<const std::uint8_t>(record.GetProductInfo())
+                .subspan(start, field->size);
+        case FieldBlock::None:
+            break;
+    }
+    return {};
+}
+
+std::span<const ConfigField> FieldTable::Fields() {
+    return kFields;
+}
+
+std::vector<FieldRef> FieldTable::Refs() {
+    std::vector<FieldRef> refs;
+    for (const ConfigField& field : kFields) {
+        for (std::uint8_t n = 0; n < field.Count(); ++n)
+            refs.push_back({&field, n});
+    }
+    return refs;
+}
+
+const ConfigField* FieldTable::Find(std::string_view key, FieldScope scope) {
+    for (const ConfigField& field : kFields) {
+        if (field.key == key && field.scope == scope)
+            return &field;
+    }
+    return nullptr;
+}
+
+std::optional<FieldRef> FieldTable::FindKey(std::string_view key) {
+    const std::size_t open = key.find('[');
+    if (open == std::string_view::npos) {
+        if (const ConfigField* field = Find(key, FieldScope::Device))
+            return FieldRef{field, 0};
+        return std::nullopt;
+    }
+    const std::string_view name = key.substr(0, open);
+    const std::string_view digits = key.substr(open + 1);
+    if (digits.size() != 2 || digits[1] != ']' || digits[0] < '0' || digits[0] > '9')
+        return std::nullopt;
+    const auto index = static_cast<std::uint8_t>(digits[0] - '0');
+    for (const FieldScope scope : {FieldScope::SerialPort, FieldScope::Gate}) {
+        const ConfigField* field = Find(name, scope);
+        if (field && index < field->Count())
+            return FieldRef{field, index};
+    }
+    return std::nullopt;
+}
+
+const ConfigField* FieldTable::FindInFile(FileElement element, std::string_view name) {
+    for (const ConfigField& field : kFields) {
+        if (field.element == element && field.key == name)
+            return &field;
+    }
+    return nullptr;
+}
+
+}  // namespace tunewise
