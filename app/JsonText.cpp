@@ -6,8 +6,15 @@ namespace tunewise {
 
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
-    for (const char c : utf8) {
-        switch (c) {
+    const auto escape = [&](unsigned value) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", value);
+        out += escaped;
+    };
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+        switch (byte) {
             case '"':
                 out += "\\\"";
                 break;
@@ -24,12 +31,13 @@ std::string JsonString(std::string_view utf8) {
                 out += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    out += escaped;
+                if (byte < 0x20 || byte == 0x7F) {
+                    escape(byte);
+                } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+                    escape(next);  // U+0080-U+009F, the C1 controls
+                    ++i;
                 } else {
-                    out += c;
+                    out += static_cast<char>(byte);
                 }
         }
     }

@@ -6,7 +6,8 @@
 
 namespace tunewise {
 
-// `utf8` as a quoted JSON string, with quotes, backslashes and control characters escaped.
+// `utf8` as a quoted JSON string, with quotes, backslashes and control characters (C0, DEL
+// and C1) escaped.
 std::string JsonString(std::string_view utf8);
 
 }  // namespace tunewise
