@@ -11,7 +11,7 @@
 #include "sim/SimDiscovery.h"
 #include "sim/SimSerialPort.h"
 #include "sim/SimTcpSession.h"
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 namespace tunewise::ui::test {
 namespace {

@@ -17,10 +17,10 @@
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/MultiKDR_userconfigDlg.h"
-#include "ui/PictureButton.h"
-#include "ui/Prompts.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
 
 namespace tunewise::ui::test {
 

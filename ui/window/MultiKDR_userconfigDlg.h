@@ -11,7 +11,7 @@
 #include <string>
 
 #include "link/CommTools.h"
-#include "ui/Prompts.h"
+#include "ui/dialogs/Prompts.h"
 
 class QProgressBar;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "ui/MultiKDR_userconfigDlg.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,16 +14,16 @@
 #include <cstring>
 
 #include "model/DeviceText.h"
-#include "ui/AboutDlg.h"
-#include "ui/EthernetConf_Dlg.h"
-#include "ui/FirmupDlg.h"
-#include "ui/GateConf_Dlg.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/PictureButton.h"
-#include "ui/ProductInfo_Dlg.h"
-#include "ui/SerialConf_Dlg.h"
-#include "ui/WindowLayout.h"
-#include "ui/WindowLinkHost.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/WindowLayout.h"
+#include "ui/window/WindowLinkHost.h"
 
 namespace tunewise::ui {
 

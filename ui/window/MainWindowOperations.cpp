@@ -15,12 +15,12 @@
 #include <QTabBar>
 #include <QTableWidget>
 
-#include "ui/FirmupDlg.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/MultiKDR_userconfigDlg.h"
-#include "ui/PictureButton.h"
-#include "ui/ProductInfo_Dlg.h"
-#include "ui/WindowLinkHost.h"
+#include "ui/dialogs/FirmupDlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
+#include "ui/window/WindowLinkHost.h"
 
 namespace tunewise::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ProductInfo_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "configfile/ConfigFile.h"
-#include "ui/PictureButton.h"
-#include "ui/Prompts.h"
-#include "ui/WindowLayout.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
