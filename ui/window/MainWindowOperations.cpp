@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "model/ToolSettings.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kProgressStep = 10;
 constexpr int kSearchTicks = 25;
-constexpr std::uint32_t kConfigSpeed = 9600;
-constexpr std::uint32_t kFirmwareSpeed = 115200;
 
 PictureSet Look(const char* name, const char* pressed, const char* disabled) {
     const auto path = [](const char* file) {
@@ -95,7 +94,8 @@ void MultiKDR_userconfigDlg::Connect() {
             prompts_.ShowMessage(this, QStringLiteral("Invalid serial port."));
             return;
         }
-        if (comm_.SerialConnect(portSelector_->currentText().toStdString(), kConfigSpeed) != 0) {
+        if (comm_.SerialConnect(portSelector_->currentText().toStdString(),
+                                settings::kConfigBaudRate) != 0) {
             comm_.SerialDisconnect();
             FillProgress();
             return;
@@ -203,9 +203,9 @@ void MultiKDR_userconfigDlg::Save() {
 }
 
 void MultiKDR_userconfigDlg::FirmUp() {
-    comm_.SetSerialBaud(kFirmwareSpeed);
+    comm_.SetSerialBaud(settings::kFirmwareBaudRate);
     firmupDlg->exec();
-    comm_.SetSerialBaud(kConfigSpeed);
+    comm_.SetSerialBaud(settings::kConfigBaudRate);
     Disconnect();
 }
 
