@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "link/CommTools.h"
@@ -27,7 +28,11 @@ namespace tunewise::ui::test {
 // Answers every question from a script and records every message.
 class ScriptedPrompts : public Prompts {
   public:
-    void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+    void ShowMessage(QWidget*, const QString& text) override {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
     std::optional<std::string> AskPassword(QWidget*) override {
         ++passwordQuestions;
         if (passwords.empty())
@@ -43,6 +48,8 @@ class ScriptedPrompts : public Prompts {
     }
 
     std::vector<QString> messages;
+    // Called while the message box would stand, e.g. to look at the window behind it.
+    std::function<void(const QString&)> onMessage;
     std::deque<std::optional<std::string>> passwords;
     int passwordQuestions = 0;
     QString openAnswer;
