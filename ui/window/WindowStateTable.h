@@ -10,11 +10,13 @@
 namespace tunewise::ui {
 
 enum class MainWindowState : std::uint8_t {
-    EthernetIdle,      // Ethernet chosen, no link: search, pick a found device or type an address
-    Searching,         // a search runs (Ethernet only); a second click on Search stops it
-    SerialIdle,        // Serial chosen, no link: pick a port
-    SerialChecking,    // the port is open, the product information not yet accepted
-    EthernetChecking,  // the session is open, the product information not yet accepted
+    EthernetIdle,  // Ethernet chosen, no link: search, pick a found device or type an address
+    Searching,     // a search runs (Ethernet only); a second click on Search stops it
+    SerialIdle,    // Serial chosen, no link: pick a port
+    // The port or the session is open, the product information not yet accepted: what stands
+    // behind the message box that refuses an unknown model.
+    SerialChecking,
+    EthernetChecking,
     SerialConnected,   // the four pages, Load, Save, INFO and FirmUp
     EthernetConnected  // the four pages, Load, Save and INFO
 };
