@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "ui/MultiKDR_userconfig.h"
+#include "ui/window/MultiKDR_userconfig.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -2,8 +2,8 @@
 #include <QRadioButton>
 
 #include "PageTestSupport.h"
-#include "ui/EthernetConf_Dlg.h"
-#include "ui/Ipv4AddressEdit.h"
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 namespace {

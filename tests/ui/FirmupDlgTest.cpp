@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "PageTestSupport.h"
-#include "ui/FirmupDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
 
 namespace tunewise::ui {
 namespace {

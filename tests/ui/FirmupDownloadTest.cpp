@@ -8,7 +8,7 @@
 #include "link/FirmwareImageTable.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimBootLoader.h"
-#include "ui/FirmupDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
 
 namespace tunewise::ui {
 namespace {

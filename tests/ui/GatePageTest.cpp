@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 #include "PageTestSupport.h"
-#include "ui/GateConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
 
 namespace tunewise::ui {
 namespace {

@@ -11,7 +11,7 @@
 #include "sim/SimDiscovery.h"
 #include "sim/SimSerialPort.h"
 #include "sim/SimTcpSession.h"
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 namespace tunewise::ui::test {
 namespace {
@@ -212,13 +212,38 @@ TEST_F(LinkedWindowTest, EthernetConnectFailures) {
 }
 
 TEST_F(LinkedWindowTest, UnknownModelIsRefusedAfterTheLinkAcceptsIt) {
-    device.SetProductInfo(sim::SimDevice::DefaultProductInfo("QVL-VKT-Z9999"));
-    StartDevice();
-    ConnectEthernet();
-    EXPECT_EQ(prompts.messages,
-              std::vector<QString>{QStringLiteral("[Developers error]\nProduct Parameter Error")});
-    EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
-    EXPECT_FALSE(window->Connected());
+    struct Case {
+        const char* name;
+        bool serial;
+        const WindowState& behindMessage;
+        const WindowState& after;
+    };
+    const Case cases[] = {
+        {"serial", true, kSerialChecking, kSerialIdle},
+        {"ethernet", false, kEthernetChecking, kEthernetIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.SetProductInfo(sim::SimDevice::DefaultProductInfo("QVL-VKT-Z9999"));
+        StartDevice();
+        std::optional<WindowState> shown;
+        prompts.onMessage = [&](const QString&) { shown = ReadState(window.get()); };
+        if (c.serial) {
+            ChooseSerial();
+            Click(Control("connectButton"));
+        } else {
+            ConnectEthernet();
+        }
+        EXPECT_EQ(
+            prompts.messages,
+            std::vector<QString>{QStringLiteral("[Developers error]\nProduct Parameter Error")});
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, c.behindMessage);
+        EXPECT_EQ(ReadState(window.get()), c.after);
+        EXPECT_FALSE(window->Connected());
+        TearDown();
+        prompts = ScriptedPrompts();
+    }
 }
 
 TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {

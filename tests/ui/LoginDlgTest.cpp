@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "WindowFixture.h"
-#include "ui/LoginDlg.h"
+#include "ui/dialogs/LoginDlg.h"
 
 namespace tunewise::ui::test {
 namespace {

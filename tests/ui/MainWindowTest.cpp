@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 #include "WindowStates.h"
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 namespace tunewise::ui::test {
 namespace {

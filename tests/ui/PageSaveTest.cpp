@@ -6,10 +6,10 @@
 #include "link/CommTools.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimTcpSession.h"
-#include "ui/EthernetConf_Dlg.h"
-#include "ui/GateConf_Dlg.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/SerialConf_Dlg.h"
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 namespace {

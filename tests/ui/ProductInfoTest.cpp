@@ -8,7 +8,7 @@
 #include "WindowFixture.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
-#include "ui/ProductInfo_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
 
 namespace tunewise::ui::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <QRadioButton>
 
 #include "PageTestSupport.h"
-#include "ui/SerialConf_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
 
 namespace tunewise::ui {
 namespace {

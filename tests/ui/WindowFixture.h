@@ -13,21 +13,26 @@
 #include <QTableWidget>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/MultiKDR_userconfigDlg.h"
-#include "ui/PictureButton.h"
-#include "ui/Prompts.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
 
 namespace tunewise::ui::test {
 
 // Answers every question from a script and records every message.
 class ScriptedPrompts : public Prompts {
   public:
-    void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+    void ShowMessage(QWidget*, const QString& text) override {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
     std::optional<std::string> AskPassword(QWidget*) override {
         ++passwordQuestions;
         if (passwords.empty())
@@ -43,6 +48,8 @@ class ScriptedPrompts : public Prompts {
     }
 
     std::vector<QString> messages;
+    // Called while the message box would stand, e.g. to look at the window behind it.
+    std::function<void(const QString&)> onMessage;
     std::deque<std::optional<std::string>> passwords;
     int passwordQuestions = 0;
     QString openAnswer;

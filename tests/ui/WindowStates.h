@@ -30,6 +30,12 @@ inline const WindowState kSearching{false, false, true, true,        false, fals
                                     false, false, 0,    "searching", "idle"};
 inline const WindowState kSerialIdle{true,  true,  false, false,  true,  false,
                                      false, false, 0,     "idle", "idle"};
+// The link is open but the product information is refused: what stands behind the message
+// box until the operator closes it and the link is closed.
+inline const WindowState kSerialChecking{false, false, false, false,  true,  false,
+                                         false, false, 0,     "idle", "idle"};
+inline const WindowState kEthernetChecking{false, false, false, true,   true,  false,
+                                           false, true,  0,     "idle", "idle"};
 inline const WindowState kConnectedSerial{false, false, false, false,  true,       true,
                                           true,  false, 4,     "idle", "connected"};
 inline const WindowState kConnectedEthernet{false, false, false, false,  true,       true,

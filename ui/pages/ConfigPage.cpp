@@ -1,4 +1,4 @@
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

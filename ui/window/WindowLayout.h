@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "ui/PageControls.h"
+#include "ui/pages/PageControls.h"
 
 class QWidget;
 

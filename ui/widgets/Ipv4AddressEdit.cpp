@@ -1,4 +1,4 @@
-#include "ui/Ipv4AddressEdit.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

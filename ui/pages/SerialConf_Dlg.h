@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "ui/EthernetConf_Dlg.h"
+#include "ui/pages/EthernetConf_Dlg.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/PageControls.h"
+#include "ui/pages/PageControls.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 

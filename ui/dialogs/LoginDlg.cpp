@@ -1,4 +1,4 @@
-#include "ui/LoginDlg.h"
+#include "ui/dialogs/LoginDlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/Prompts.h"
-#include "ui/WindowLayout.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 

@@ -1,8 +1,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "ui/LoginDlg.h"
-#include "ui/Prompts.h"
+#include "ui/dialogs/LoginDlg.h"
+#include "ui/dialogs/Prompts.h"
 
 namespace tunewise::ui {
 

@@ -1,7 +1,7 @@
 // The firmware dialog's view of the link manager.
 #pragma once
 
-#include "ui/FirmwareLink.h"
+#include "ui/dialogs/FirmwareLink.h"
 
 namespace tunewise {
 class CommTools;

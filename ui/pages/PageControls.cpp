@@ -1,4 +1,4 @@
-#include "ui/PageControls.h"
+#include "ui/pages/PageControls.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,26 +1,22 @@
-// The operations behind the main window's tool buttons and the window's state machine:
-//
-//   state                 radios  ports  address  Search  Connect  Load/Save/INFO  FirmUp  list
-//   Ethernet idle         en      dis    en       en      en       dis             dis     en
-//   Searching             dis     dis    en       en      dis      dis             dis     dis
-//   Serial idle           en      en     dis      dis     en       dis             dis     dis
-//   Connected (serial)    dis     dis    dis      dis     en       en              en      dis
-//   Connected (Ethernet)  dis     dis    dis      dis     en       en              dis     dis
-//
-// The tabs exist only while connected. Every operation blocks until the link has finished;
-// the link's pauses keep the window painting and the progress bar moving meanwhile.
+// The operations behind the main window's tool buttons and the window's state machine. Which
+// controls each state enables is the table in WindowStateTable.h, set by ApplyState; the tabs
+// exist only while connected. Every operation blocks until the link has finished; the link's
+// pauses keep the window painting and the progress bar moving meanwhile.
 #include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <utility>
 
-#include "ui/FirmupDlg.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/MultiKDR_userconfigDlg.h"
-#include "ui/PictureButton.h"
-#include "ui/ProductInfo_Dlg.h"
-#include "ui/WindowLinkHost.h"
+#include "model/ToolSettings.h"
+#include "ui/dialogs/FirmupDlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
+#include "ui/window/WindowLinkHost.h"
+#include "ui/window/WindowStateTable.h"
 
 namespace tunewise::ui {
 
@@ -28,8 +24,6 @@ namespace {
 
 constexpr int kProgressStep = 10;
 constexpr int kSearchTicks = 25;
-constexpr std::uint32_t kConfigSpeed = 9600;
-constexpr std::uint32_t kFirmwareSpeed = 115200;
 
 PictureSet Look(const char* name, const char* pressed, const char* disabled) {
     const auto path = [](const char* file) {
@@ -47,26 +41,15 @@ void MultiKDR_userconfigDlg::Search() {
     if (searchCountdown == 0) {
         ClearDeviceList();
         comm_.SendProbe();
-        deviceList_->setEnabled(false);
         SetDeviceListColumns();
-        SetRadiosEnabled(false);
-        portSelector_->setEnabled(false);
-        SetSearchLook(true);
-        connectButton_->setEnabled(false);
-        loadButton_->setEnabled(false);
-        saveButton_->setEnabled(false);
-        firmupButton_->setEnabled(false);
-        infoButton_->setEnabled(false);
+        ApplyState(MainWindowState::Searching);
         searchCountdown = kSearchTicks;
         SetProgress(0, 250);
         return;
     }
     searchCountdown = 0;
-    SetSearchLook(false);
-    connectButton_->setEnabled(true);
-    deviceList_->setEnabled(true);
+    ApplyState(MainWindowState::EthernetIdle);  // a search runs only in Ethernet mode
     progress_->setValue(250);
-    SetRadiosEnabled(true);
 }
 
 void MultiKDR_userconfigDlg::SearchTick() {
@@ -95,13 +78,12 @@ void MultiKDR_userconfigDlg::Connect() {
             prompts_.ShowMessage(this, QStringLiteral("Invalid serial port."));
             return;
         }
-        if (comm_.SerialConnect(portSelector_->currentText().toStdString(), kConfigSpeed) != 0) {
+        if (comm_.SerialConnect(portSelector_->currentText().toStdString(),
+                                settings::kConfigBaudRate) != 0) {
             comm_.SerialDisconnect();
             FillProgress();
             return;
         }
-        SetRadiosEnabled(false);
-        portSelector_->setEnabled(false);
     } else {
         const int result = comm_.EthernetConnect(deviceAddress_->text().toStdString());
         if (result != 0) {
@@ -114,32 +96,21 @@ void MultiKDR_userconfigDlg::Connect() {
             FillProgress();
             return;
         }
-        SetRadiosEnabled(false);
-        deviceAddress_->setEnabled(false);
     }
 
+    ApplyState(CheckingState(SerialMode()));
     if (record_.CheckModel() != 0) {
         prompts_.ShowMessage(this, QStringLiteral("[Developers error]\nProduct Parameter Error"));
         comm_.SerialDisconnect();
         if (!SerialMode())
             comm_.EthernetDisconnect();
         FillProgress();
-        SetRadiosEnabled(true);
-        if (SerialMode())
-            portSelector_->setEnabled(true);
-        else
-            deviceAddress_->setEnabled(true);
+        ApplyState(IdleState(SerialMode()));
         return;
     }
 
-    SetConnectLook(true);
     connectButton_->setToolTip(QStringLiteral("Disconnect to the select device."));
-    deviceList_->setEnabled(false);
-    searchButton_->setEnabled(false);
-    loadButton_->setEnabled(true);
-    saveButton_->setEnabled(true);
-    firmupButton_->setEnabled(SerialMode());
-    infoButton_->setEnabled(true);
+    ApplyState(ConnectedState(SerialMode()));
     InsertTabs();
     productPage->ResetEditState();
     ShowPage(productPage);
@@ -149,22 +120,10 @@ void MultiKDR_userconfigDlg::Connect() {
 void MultiKDR_userconfigDlg::Disconnect() {
     SetProgress(0, 300);
     comm_.SerialDisconnect();
-    SetConnectLook(false);
     connectButton_->setToolTip(QStringLiteral("connect to the select device."));
-    loadButton_->setEnabled(false);
-    saveButton_->setEnabled(false);
-    firmupButton_->setEnabled(false);
-    infoButton_->setEnabled(false);
-    SetRadiosEnabled(true);
-    if (SerialMode()) {
-        portSelector_->setEnabled(true);
-        deviceList_->setEnabled(false);
-    } else {
-        deviceAddress_->setEnabled(true);
-        searchButton_->setEnabled(true);
-        deviceList_->setEnabled(true);
+    ApplyState(IdleState(SerialMode()));
+    if (!SerialMode())
         comm_.EthernetDisconnect();
-    }
     RemoveTabs();
     connected = 0;
     record_.ClearProductInfo();
@@ -203,9 +162,9 @@ void MultiKDR_userconfigDlg::Save() {
 }
 
 void MultiKDR_userconfigDlg::FirmUp() {
-    comm_.SetSerialBaud(kFirmwareSpeed);
+    comm_.SetSerialBaud(settings::kFirmwareBaudRate);
     firmupDlg->exec();
-    comm_.SetSerialBaud(kConfigSpeed);
+    comm_.SetSerialBaud(settings::kConfigBaudRate);
     Disconnect();
 }
 
@@ -288,9 +247,26 @@ void MultiKDR_userconfigDlg::ShowPage(ConfigPage* page) {
     curPage = page;
 }
 
-void MultiKDR_userconfigDlg::SetRadiosEnabled(bool enabled) {
-    serialRadio_->setEnabled(enabled);
-    ethernetRadio_->setEnabled(enabled);
+void MultiKDR_userconfigDlg::ApplyState(MainWindowState state) {
+    const WindowStateRow& row = RowOf(state);
+    const std::pair<QWidget*, bool> controls[] = {
+        {serialRadio_, row.radios},      {ethernetRadio_, row.radios},
+        {portSelector_, row.ports},      {deviceAddress_, row.address},
+        {searchButton_, row.search},     {connectButton_, row.connect},
+        {loadButton_, row.loadSaveInfo}, {saveButton_, row.loadSaveInfo},
+        {infoButton_, row.loadSaveInfo}, {firmupButton_, row.firmup},
+        {deviceList_, row.list},
+    };
+    // Enables first, so that the focus of a control this state disables ends on a control
+    // that stays enabled.
+    for (const auto& [control, enabled] : controls)
+        if (enabled)
+            control->setEnabled(true);
+    for (const auto& [control, enabled] : controls)
+        if (!enabled)
+            control->setEnabled(false);
+    SetSearchLook(row.searchingLook);
+    SetConnectLook(row.connectedLook);
 }
 
 }  // namespace tunewise::ui

@@ -1,4 +1,4 @@
-#include "ui/CommToolsFirmwareLink.h"
+#include "ui/dialogs/CommToolsFirmwareLink.h"
 
 #include "link/CommTools.h"
 #include "link/FirmwareImageTable.h"

@@ -1,4 +1,4 @@
-#include "ui/AboutDlg.h"
+#include "ui/dialogs/AboutDlg.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
-#include "ui/PictureButton.h"
-#include "ui/WindowLayout.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/FirmupPrompts.h"
+#include "ui/dialogs/FirmupPrompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

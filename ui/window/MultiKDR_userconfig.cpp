@@ -1,4 +1,4 @@
-#include "ui/MultiKDR_userconfig.h"
+#include "ui/window/MultiKDR_userconfig.h"
 
 #include <QApplication>
 #include <iostream>
@@ -6,11 +6,11 @@
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
-#include "ui/DemoDevice.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/MultiKDR_userconfigDlg.h"
-#include "ui/Prompts.h"
-#include "ui/WindowOptions.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/window/DemoDevice.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
+#include "ui/window/WindowOptions.h"
 
 namespace tunewise::ui {
 

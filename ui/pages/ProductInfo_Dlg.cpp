@@ -1,4 +1,4 @@
-#include "ui/ProductInfo_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -7,9 +7,10 @@
 
 #include "app/OperatorTexts.h"
 #include "configfile/ConfigFile.h"
-#include "ui/PictureButton.h"
-#include "ui/Prompts.h"
-#include "ui/WindowLayout.h"
+#include "model/ValueText.h"
+#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -127,9 +128,7 @@ void ProductInfo_Dlg::Refresh() {
     modelValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetModelName())));
     companyValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetCompany())));
     descriptionEdit_->setText(QString::fromStdString(text_.ToUtf8(record_.GetDescription())));
-    const Mac mac = record_.GetMac();
-    macValue_->setText(QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
-                                         mac[3], mac[4], mac[5]));
+    macValue_->setText(QString::fromStdString(MacText(record_.GetMac())));
     serialNoValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetSerialNo())));
     const unsigned ver = record_.GetVer();
     versionValue_->setText(QString::asprintf("v%2X.%02X", (ver >> 8) & 0xFFu, ver & 0xFFu));

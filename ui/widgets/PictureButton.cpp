@@ -1,4 +1,4 @@
-#include "ui/PictureButton.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

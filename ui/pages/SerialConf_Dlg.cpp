@@ -1,4 +1,4 @@
-#include "ui/SerialConf_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/PageControls.h"
+#include "ui/pages/PageControls.h"
 
 namespace tunewise::ui {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "model/DeviceText.h"
 #include "link/LinkHost.h"
-#include "ui/ConfigPage.h"
+#include "model/DeviceText.h"
+#include "ui/pages/ConfigPage.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/WindowOptions.h"
+#include "ui/window/WindowOptions.h"
 
 #include <arpa/inet.h>
 

@@ -1,4 +1,4 @@
-#include "ui/MultiKDR_userconfigDlg.h"
+#include "ui/window/MultiKDR_userconfigDlg.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,16 +14,17 @@
 #include <cstring>
 
 #include "model/DeviceText.h"
-#include "ui/AboutDlg.h"
-#include "ui/EthernetConf_Dlg.h"
-#include "ui/FirmupDlg.h"
-#include "ui/GateConf_Dlg.h"
-#include "ui/Ipv4AddressEdit.h"
-#include "ui/PictureButton.h"
-#include "ui/ProductInfo_Dlg.h"
-#include "ui/SerialConf_Dlg.h"
-#include "ui/WindowLayout.h"
-#include "ui/WindowLinkHost.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
+#include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/window/WindowLayout.h"
+#include "ui/window/WindowLinkHost.h"
+#include "ui/window/WindowStateTable.h"
 
 namespace tunewise::ui {
 
@@ -113,7 +114,6 @@ void MultiKDR_userconfigDlg::CreateControls() {
     saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
     firmupButton_ = AddToolButton(this, du, "FirmUp", "firmupButton", 250, 10);
     infoButton_ = AddToolButton(this, du, "INFO", "infoButton", 280, 10);
-    infoButton_->setEnabled(false);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressBar"));
@@ -214,8 +214,6 @@ void MultiKDR_userconfigDlg::InitDialog() {
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
     setWindowTitle(QStringLiteral("Vektaro Tunewise Tool - Ver %1").arg(QStringLiteral("0.91")));
 
-    SetSearchLook(false);
-    SetConnectLook(false);
     loadButton_->SetPictures(Pictures("load"));
     saveButton_->SetPictures(Pictures("save"));
     firmupButton_->SetPictures(Pictures("firmup"));
@@ -240,15 +238,9 @@ void MultiKDR_userconfigDlg::InitDialog() {
         deviceList_->setColumnWidth(column, 100);
 
     ethernetRadio_->setChecked(true);
-    deviceAddress_->setEnabled(true);
-    portSelector_->setEnabled(false);
+    ApplyState(MainWindowState::EthernetIdle);
     if (portSelector_->count() > 1)
         portSelector_->setCurrentIndex(1);
-
-    loadButton_->setEnabled(false);
-    saveButton_->setEnabled(false);
-    infoButton_->setEnabled(false);
-    firmupButton_->setEnabled(false);
 
     deviceAddress_->setAddress({192, 168, 0, 1});
 
@@ -389,20 +381,14 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
 void MultiKDR_userconfigDlg::OnModeSerial() {
     if (!serialRadio_->isChecked())
         return;
-    portSelector_->setEnabled(true);
-    deviceAddress_->setEnabled(false);
-    searchButton_->setEnabled(false);
-    deviceList_->setEnabled(false);
+    ApplyState(MainWindowState::SerialIdle);
     ClearDeviceList();
 }
 
 void MultiKDR_userconfigDlg::OnModeEthernet() {
     if (!ethernetRadio_->isChecked())
         return;
-    portSelector_->setEnabled(false);
-    searchButton_->setEnabled(true);
-    deviceAddress_->setEnabled(true);
-    deviceList_->setEnabled(true);
+    ApplyState(MainWindowState::EthernetIdle);
     ClearDeviceList();
     SetDeviceListColumns();
 }

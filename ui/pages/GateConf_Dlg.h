@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "ui/FirmupDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "ui/CommToolsFirmwareLink.h"
-#include "ui/PageControls.h"
+#include "ui/dialogs/CommToolsFirmwareLink.h"
+#include "ui/pages/PageControls.h"
 
 namespace tunewise::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/WindowLayout.h"
+#include "ui/window/WindowLayout.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/GateConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "ui/PageControls.h"
+#include "ui/pages/PageControls.h"
 
 namespace tunewise::ui {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "ui/FirmupPrompts.h"
-#include "ui/FirmwareLink.h"
+#include "ui/dialogs/FirmupPrompts.h"
+#include "ui/dialogs/FirmwareLink.h"
 
 class QComboBox;
 class QLabel;

@@ -2,16 +2,17 @@
 // six tool buttons, the progress bar, the device list and the tab control that carries the
 // four configuration pages. Construction and message handling live in
 // MultiKDR_userconfigDlg.cpp; the operations behind the tool buttons (and the window's state
-// machine) in MainWindowOperations.cpp.
+// machine) in MainWindowOperations.cpp; which controls each state enables in WindowStateTable.h.
 #pragma once
 
 #include <QDialog>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "link/CommTools.h"
-#include "ui/Prompts.h"
+#include "ui/dialogs/Prompts.h"
 
 class QProgressBar;
 class QRadioButton;
@@ -22,6 +23,7 @@ class QGroupBox;
 
 namespace tunewise::ui {
 
+enum class MainWindowState : std::uint8_t;  // WindowStateTable.h
 class ConfigPage;
 class EthernetConf_Dlg;
 class FirmupDlg;
@@ -95,7 +97,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void InsertTabs();
     void RemoveTabs();
     void ShowPage(ConfigPage* page);
-    void SetRadiosEnabled(bool enabled);
+    // Sets every control's enabled state and the Search and Connect looks from `state`'s row.
+    void ApplyState(MainWindowState state);
 
     CommTools& comm_;
     ProductDataStruct& record_;

@@ -1,4 +1,4 @@
-#include "ui/DemoDevice.h"
+#include "ui/window/DemoDevice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // destination, and whether the device accepts configuration over Ethernet.
 #pragma once
 
-#include "ui/ConfigPage.h"
+#include "ui/pages/ConfigPage.h"
 
 class QButtonGroup;
 class QLineEdit;

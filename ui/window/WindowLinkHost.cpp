@@ -1,4 +1,4 @@
-#include "ui/WindowLinkHost.h"
+#include "ui/window/WindowLinkHost.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/Prompts.h"
+#include "ui/dialogs/Prompts.h"
 
 namespace tunewise::ui {
 
