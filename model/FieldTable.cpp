@@ -1,6 +1,7 @@
 #include "model/FieldTable.h"
 
 #include <array>
+#include <stdexcept>
 #include <type_traits>
 
 #include "model/ProductDataStruct.h"
@@ -527,6 +528,12 @@ const ConfigField* FieldTable::Find(std::string_view key, FieldScope scope) {
             return &field;
     }
     return nullptr;
+}
+
+const ConfigField& FieldTable::Get(std::string_view key, FieldScope scope) {
+    if (const ConfigField* field = Find(key, scope))
+        return *field;
+    throw std::logic_error("no field " + std::string(key) + " in the field table");
 }
 
 std::optional<FieldRef> FieldTable::FindKey(std::string_view key) {

@@ -20,6 +20,9 @@ class FieldTable {
 
     // The row with this bare key and scope ("dlyT" is both the Ethernet and a serial field).
     static const ConfigField* Find(std::string_view key, FieldScope scope);
+    // The same, for a row the caller knows is there; a missing row is a programming error
+    // and throws std::logic_error.
+    static const ConfigField& Get(std::string_view key, FieldScope scope);
     // A key as people write it: "ip", "bps[1]", "fetenddata0[3]". Nothing for an unknown key,
     // a missing or extra index, or an index out of range.
     static std::optional<FieldRef> FindKey(std::string_view key);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <string>
 
 namespace tunewise::ui {
 
@@ -38,6 +39,12 @@ void ConfigPage::BindNumericEdit(QLineEdit* edit, int maxChars, std::uint32_t mi
                 }
                 store(static_cast<std::uint32_t>(number));
             });
+}
+
+void ConfigPage::BindFieldEdit(QLineEdit* edit, const ConfigField& field,
+                               std::function<void(std::uint32_t)> store, bool guarded) {
+    BindNumericEdit(edit, static_cast<int>(std::to_string(field.max).size()), field.min, field.max,
+                    std::move(store), guarded);
 }
 
 }  // namespace tunewise::ui

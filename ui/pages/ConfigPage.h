@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "model/ConfigField.h"
 #include "model/ProductDataStruct.h"
 
 class QLineEdit;
@@ -35,6 +36,11 @@ class ConfigPage : public QWidget {
     void BindNumericEdit(QLineEdit* edit, int maxChars, std::uint32_t minimum,
                          std::uint32_t maximum, std::function<void(std::uint32_t)> store,
                          bool guarded = true);
+
+    // The same for a field of the table: its range, and as many characters as its maximum
+    // has digits.
+    void BindFieldEdit(QLineEdit* edit, const ConfigField& field,
+                       std::function<void(std::uint32_t)> store, bool guarded = true);
 
     ProductDataStruct& record_;
 };

@@ -7,12 +7,20 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 
 namespace {
+
+const ConfigField& UnicastPort() {
+    return FieldTable::Get("unicastport", FieldScope::Device);
+}
+const ConfigField& CycleTime() {
+    return FieldTable::Get("unicycle", FieldScope::Device);
+}
 
 QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
                         QRect at) {
@@ -79,12 +87,12 @@ void EthernetConf_Dlg::BuildControls() {
     unicastPort_ = new QLineEdit(this);
     unicastPort_->setObjectName(QStringLiteral("unicastPort"));
     du.Place(unicastPort_, 75, 129, 45, 15);
-    MakeLabel(this, du, QStringLiteral("Range 1-65000"), {123, 132, 50, 10});
+    MakeLabel(this, du, RangeText("Range %1-%2", UnicastPort()), {123, 132, 50, 10});
     MakeLabel(this, du, QStringLiteral("Cycle Time"), {15, 147, 40, 10});
     cycleTime_ = new QLineEdit(this);
     cycleTime_->setObjectName(QStringLiteral("cycleTime"));
     du.Place(cycleTime_, 75, 147, 45, 12);
-    MakeLabel(this, du, QStringLiteral("Range 1-3600"), {123, 147, 50, 10});
+    MakeLabel(this, du, RangeText("Range %1-%2", CycleTime()), {123, 147, 50, 10});
     MakeLabel(this, du, QStringLiteral("(unit: sec)"), {123, 162, 35, 10});
 
     telnetDisable_ =
@@ -141,11 +149,10 @@ void EthernetConf_Dlg::ConnectHandlers() {
     bindAddress(gateway_, [this](const Ipv4& a) { record_.SetGateway(a); });
     bindAddress(unicastIp_, [this](const Ipv4& a) { record_.SetUnicastIp(a); });
 
-    BindNumericEdit(unicastPort_, 5, 1, 65000, [this](std::uint32_t port) {
+    BindFieldEdit(unicastPort_, UnicastPort(), [this](std::uint32_t port) {
         record_.SetUnicastPort(static_cast<std::uint16_t>(port));
     });
-    // The cycle time is a 16-bit number; four digits always fit.
-    BindNumericEdit(cycleTime_, 4, 1, 3600, [this](std::uint32_t seconds) {
+    BindFieldEdit(cycleTime_, CycleTime(), [this](std::uint32_t seconds) {
         record_.SetUnicycle(static_cast<std::uint16_t>(seconds));
     });
 }

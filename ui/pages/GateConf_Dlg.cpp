@@ -8,11 +8,16 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
 
 namespace tunewise::ui {
 
 namespace {
+
+const ConfigField& GateField(const char* key) {
+    return FieldTable::Get(key, FieldScope::Gate);
+}
 
 // An end-data text may hold only the marks "!" to "*" and upper-case hex digits.
 bool IsEndDataText(const QString& text) {
@@ -68,7 +73,7 @@ void GateConf_Dlg::BuildControls() {
     du.Place(gateList_, 48, 18, 102, 12);
     label(QStringLiteral("Port No"), 153, 21, 25, 8);
     port_ = edit("gatePort", 180, 18, 30, 15);
-    label(QStringLiteral("(1-65000)"), 216, 21, 31, 8);
+    label(RangeText("(%1-%2)", GateField("ethport")), 216, 21, 31, 8);
 
     label(QStringLiteral("Socket Type"), 12, 36, 41, 8);
     socket_ = new QButtonGroup(this);
@@ -82,7 +87,7 @@ void GateConf_Dlg::BuildControls() {
     multi_->addButton(multiEnable_, 1);
     label(QStringLiteral("Multi Switch Timeout"), 12, 69, 70, 10);
     timeout_ = edit("timeout", 111, 66, 36, 15);
-    label(QStringLiteral("Range(ms) 100 - 3000"), 150, 69, 75, 10);
+    label(RangeText("Range(ms) %1 - %2", GateField("timeout")), 150, 69, 75, 10);
 
     label(QStringLiteral("Frame End"), 12, 90, 45, 10);
     label(QStringLiteral("Type"), 21, 105, 20, 10);
@@ -95,10 +100,10 @@ void GateConf_Dlg::BuildControls() {
         mode_->addButton(modeRadios_[static_cast<std::size_t>(m)], m);
     dataSize_ = edit("dataSize", 111, 102, 36, 15);
     dataSize_->setToolTip(QStringLiteral("Collect the data up to the size that specify."));
-    label(QStringLiteral("Range(Bytes) 10 - 256"), 150, 105, 75, 10);
+    label(RangeText("Range(Bytes) %1 - %2", GateField("fetdatasize")), 150, 105, 75, 10);
     timeWait_ = edit("timeWait", 111, 120, 36, 15);
     timeWait_->setToolTip(QStringLiteral("wait until the specified time and collect the data."));
-    label(QStringLiteral("Range(ms) 10 - 10000"), 150, 123, 75, 10);
+    label(RangeText("Range(ms) %1 - %2", GateField("fettimewait")), 150, 123, 75, 10);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "endData" + QByteArray::number(i + 1);
         QLineEdit* e = edit(name.constData(), 111 + 24 * i, 138, 21, 16);
@@ -148,24 +153,23 @@ void GateConf_Dlg::ConnectHandlers() {
     });
 
     // The numeric edits store into the selected gate; the record's setters clamp as well.
-    const auto bind = [this](QLineEdit* e, int chars, std::uint32_t min, std::uint32_t max,
-                             auto store) {
-        BindNumericEdit(
-            e, chars, min, max,
+    const auto bind = [this](QLineEdit* e, const char* key, auto store) {
+        BindFieldEdit(
+            e, GateField(key),
             [this, store](std::uint32_t value) {
                 if (const auto gate = SelectedGate())
                     store(*gate, value);
             },
             false);
     };
-    bind(port_, 5, 1, 65000, [this](std::uint8_t g, std::uint32_t v) {
+    bind(port_, "ethport", [this](std::uint8_t g, std::uint32_t v) {
         record_.SetEthPort(g, static_cast<std::uint16_t>(v));
     });
-    bind(timeout_, 4, 100, 3000,
+    bind(timeout_, "timeout",
          [this](std::uint8_t g, std::uint32_t v) { record_.SetTimeout(g, v); });
-    bind(timeWait_, 5, 10, 10000,
+    bind(timeWait_, "fettimewait",
          [this](std::uint8_t g, std::uint32_t v) { record_.SetFetTimeWait(g, v); });
-    bind(dataSize_, 3, 10, 256, [this](std::uint8_t g, std::uint32_t v) {
+    bind(dataSize_, "fetdatasize", [this](std::uint8_t g, std::uint32_t v) {
         record_.SetFetDataSize(g, static_cast<std::uint16_t>(v));
     });
 

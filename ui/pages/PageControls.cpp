@@ -1,5 +1,7 @@
 #include "ui/pages/PageControls.h"
 
+#include "model/ConfigField.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFontMetricsF>
@@ -72,6 +74,10 @@ void ShowText(QLineEdit* edit, const QString& text) {
     else
         edit->setText(text);
     edit->setMaxLength(limit);
+}
+
+QString RangeText(const char* wording, const ConfigField& field) {
+    return QString::fromLatin1(wording).arg(field.min).arg(field.max);
 }
 
 }  // namespace tunewise::ui

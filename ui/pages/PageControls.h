@@ -11,6 +11,10 @@ class QRadioButton;
 class QLineEdit;
 class QWidget;
 
+namespace tunewise {
+struct ConfigField;
+}
+
 namespace tunewise::ui {
 
 // Dialog units of a widget's font: a horizontal unit is a quarter of the average character
@@ -38,6 +42,10 @@ QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, c
 // Checks the button of `group` whose id is `id` and unchecks the others; an id that no
 // button has leaves all of them unchecked.
 void CheckOnly(QButtonGroup* group, int id);
+
+// A range label of the page's own wording, "%1" the field's minimum and "%2" its maximum:
+// RangeText("Range(ms) %1 - %2", timeout) is "Range(ms) 100 - 3000".
+QString RangeText(const char* wording, const ConfigField& field);
 
 // Sets the edit's text and makes sure its text-change handlers run, also when the edit
 // already shows that text. A text longer than the edit's character limit is set whole.

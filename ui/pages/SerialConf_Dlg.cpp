@@ -7,16 +7,20 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
 
 namespace tunewise::ui {
 
 namespace {
 
+const ConfigField& TxDelay() {
+    return FieldTable::Get("dlyT", FieldScope::SerialPort);
+}
+
 // The speeds the list offers: the first nine of the record's table, so that a list
 // position is also a table index.
 constexpr int kListedSpeeds = 9;
-constexpr std::uint16_t kMaxTxDelay = 2000;
 
 enum Parity { kNone = 0, kEven = 1, kOdd = 2 };
 
@@ -78,7 +82,7 @@ void SerialConf_Dlg::BuildControls() {
     txDelay_ = new QLineEdit(this);
     txDelay_->setObjectName(QStringLiteral("txDelay"));
     du.Place(txDelay_, 57, 102, 54, 12);
-    label(QStringLiteral("Range: 0-2000"), 114, 99, 54, 10);
+    label(RangeText("Range: %1-%2", TxDelay()), 114, 99, 54, 10);
     label(QStringLiteral("(unit: ms)"), 114, 111, 35, 10);
 }
 
@@ -123,7 +127,7 @@ void SerialConf_Dlg::ConnectHandlers() {
             record_.SetParity(*port, static_cast<std::uint8_t>(parity));
         }
     });
-    BindNumericEdit(txDelay_, 4, 0, kMaxTxDelay, [this](std::uint32_t ms) {
+    BindFieldEdit(txDelay_, TxDelay(), [this](std::uint32_t ms) {
         if (const auto port = SelectedPort())
             record_.SetSerialDlyT(*port, static_cast<std::uint16_t>(ms));
     });
