@@ -26,7 +26,7 @@ class ProductInfoTest : public ::testing::Test {
         record.SetDescription("front desk");
         record.SetTelnetPw("pw12");
         ASSERT_EQ(record.CheckModel(), 0);
-        page = std::make_unique<ProductInfo_Dlg>(record, prompts, host, "CP1252");
+        page = std::make_unique<ProductInfo_Dlg>(record, prompts, "CP1252");
         page->ResetEditState();
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -42,7 +42,6 @@ class ProductInfoTest : public ::testing::Test {
 
     ProductDataStruct record;
     ScriptedPrompts prompts;
-    sim::RecordingHost host;
     std::unique_ptr<ProductInfo_Dlg> page;
     QTemporaryDir dir;
 };
@@ -144,7 +143,6 @@ TEST_F(ProductInfoTest, LoadFileFailures) {
     };
     for (const Case& c : cases) {
         prompts.messages.clear();
-        host.Clear();
         prompts.openAnswer = dir.filePath(QStringLiteral("case.xml"));
         WriteFile(prompts.openAnswer, c.file);
         Click(Find(page.get(), "loadFileButton"));
@@ -153,7 +151,6 @@ TEST_F(ProductInfoTest, LoadFileFailures) {
         EXPECT_TRUE(shown == QLatin1String(c.message) ||
                     shown.startsWith(QLatin1String(c.message) + QLatin1Char('\n')))
             << c.file << ": " << shown.toStdString();
-        EXPECT_TRUE(host.Messages().empty()) << c.file;
         EXPECT_EQ(record.GetDescription(), "front desk") << c.file;
     }
 }

@@ -29,11 +29,10 @@ QLabel* AddValue(QWidget* page, const DialogUnits& du, const char* name, int y) 
 
 }  // namespace
 
-ProductInfo_Dlg::ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts, LinkHost& host,
+ProductInfo_Dlg::ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts,
                                  std::string deviceCodePage, QWidget* parent)
     : ConfigPage(record, parent),
       prompts_(prompts),
-      host_(host),
       deviceCodePage_(std::move(deviceCodePage)),
       text_(deviceCodePage_) {
     setObjectName(QStringLiteral("ProductInfoPage"));

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "link/LinkHost.h"
 #include "model/DeviceText.h"
 #include "ui/pages/ConfigPage.h"
 
@@ -21,10 +20,10 @@ class Prompts;
 class ProductInfo_Dlg : public ConfigPage {
     Q_OBJECT
   public:
-    // `host` receives the file reader's own messages; `deviceCodePage` is the code page of
+    // Messages of the file buttons go through `prompts`; `deviceCodePage` is the code page of
     // the device's texts.
-    ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts, LinkHost& host,
-                    std::string deviceCodePage, QWidget* parent = nullptr);
+    ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts, std::string deviceCodePage,
+                    QWidget* parent = nullptr);
 
     void Refresh() override;
     // Both edits disabled, both "Change" buttons enabled: the state after a connect.
@@ -42,7 +41,6 @@ class ProductInfo_Dlg : public ConfigPage {
     void OnPasswordChanged(const QString& text);
 
     Prompts& prompts_;
-    LinkHost& host_;
     std::string deviceCodePage_;
     DeviceText text_;
 

@@ -173,7 +173,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
 }
 
 void MultiKDR_userconfigDlg::CreatePages() {
-    productPage = new ProductInfo_Dlg(record_, prompts_, *host_, deviceCodePage_, tabControl_);
+    productPage = new ProductInfo_Dlg(record_, prompts_, deviceCodePage_, tabControl_);
     ethernetPage = new EthernetConf_Dlg(record_, tabControl_);
     serialPage = new SerialConf_Dlg(record_, tabControl_);
     gatePage = new GateConf_Dlg(record_, tabControl_);
