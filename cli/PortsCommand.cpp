@@ -3,7 +3,7 @@
 
 #include "cli/Command.h"
 #include "cli/JsonText.h"
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise::cli {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "link/codec/DeviceListRow.h"
 #include "model/DeviceText.h"
-#include "link/DeviceListRow.h"
 
 namespace tunewise::cli {
 

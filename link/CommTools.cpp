@@ -1,6 +1,6 @@
 #include "link/CommTools.h"
 
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
 

@@ -16,14 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "link/BufferQueue.h"
-#include "link/COMPort.h"
-#include "link/DiscoveryReceiver.h"
 #include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
 #include "link/SerialDataRelay.h"
-#include "link/TcpStream.h"
-#include "link/TransferFrame.h"
+#include "link/codec/BufferQueue.h"
+#include "link/codec/TransferFrame.h"
+#include "link/os/COMPort.h"
+#include "link/os/DiscoveryReceiver.h"
+#include "link/os/TcpStream.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "link/CommTools.h"
-#include "link/ProbeTargets.h"
+#include "link/os/ProbeTargets.h"
 
 namespace tunewise {
 

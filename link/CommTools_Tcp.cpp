@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "link/CommTools.h"
-#include "link/ReplyBuffer.h"
+#include "link/codec/ReplyBuffer.h"
 
 namespace tunewise {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 
 namespace tunewise {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise::sim {

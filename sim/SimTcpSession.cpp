@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 #include "model/ProductDataStruct.h"
 
 namespace tunewise::sim {

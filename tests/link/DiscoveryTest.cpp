@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "link/CommTools.h"
-#include "link/DeviceListRow.h"
+#include "link/codec/DeviceListRow.h"
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDiscovery.h"

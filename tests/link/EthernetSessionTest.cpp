@@ -4,7 +4,7 @@
 #include <string>
 
 #include "link/CommTools.h"
-#include "link/ReplyBuffer.h"
+#include "link/codec/ReplyBuffer.h"
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"

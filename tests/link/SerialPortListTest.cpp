@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/CommTools.h"
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "link/BufferQueue.h"
 #include "link/LinkHost.h"
+#include "link/codec/BufferQueue.h"
 
 namespace tunewise {
 

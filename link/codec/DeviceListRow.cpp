@@ -1,4 +1,4 @@
-#include "link/DeviceListRow.h"
+#include "link/codec/DeviceListRow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/TcpStream.h"
+#include "link/os/TcpStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

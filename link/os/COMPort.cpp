@@ -1,4 +1,4 @@
-#include "link/COMPort.h"
+#include "link/os/COMPort.h"
 
 #include <fcntl.h>
 #include <poll.h>

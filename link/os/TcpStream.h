@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/UniqueFd.h"
+#include "link/os/UniqueFd.h"
 
 namespace tunewise {
 
