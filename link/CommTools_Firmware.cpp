@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "link/CommTools.h"
+#include "link/codec/FirmwareBlock.h"
 
 // Firmware download into the device's boot loader: wait for its ready signal (two zero bytes),
 // then send the image block by block; each block is answered with a two-byte word.
@@ -68,13 +69,12 @@ int CommTools::DownloadFirmware(int imageIndex) {
     if (image.empty() || !port.IsOpen()) {
         return -1;
     }
-    const auto length = static_cast<std::uint32_t>(image.size());
-    const auto lastBlock = static_cast<std::uint16_t>(FirmwareBlockCount(length) - 1);
-    fwBlocksTotal.store(lastBlock + 1u);
+    const FirmwareBlocks blocks(image);
+    const std::uint16_t lastBlock = blocks.Last();
+    fwBlocksTotal.store(blocks.Count());
     fwBlocksSent.store(0);
 
     FirmwareState state = FirmwareState::WaitingForReady;
-    FirmwareBlock block;
     std::uint16_t b = 0;
     std::uint16_t sentField = 0;
     int idle = 0;
@@ -100,10 +100,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
                 idle = 0;
                 rxActivity.store(1);
                 queue.ClearQueue();
-                const std::uint32_t position = BuildFirmwareBlock(image, b, block);
-                if (position >= length) {
-                    block.SetSeq(static_cast<std::uint16_t>(b | FIRMWARE_LAST_BLOCK_BIT));
-                }
+                const FirmwareBlock block = blocks.Block(b);
                 sentField = block.Seq();
                 port.WritePort(block.bytes);
                 fwBlocksSent.store(b + 1u);
