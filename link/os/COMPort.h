@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -17,6 +18,9 @@
 #include "link/codec/BufferQueue.h"
 
 namespace tunewise {
+
+// The termios code of a line speed; nothing for a speed a port cannot be set to.
+std::optional<speed_t> TermiosSpeed(std::uint32_t speed);
 
 class COMPort {
   public:
