@@ -11,6 +11,7 @@
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDiscovery.h"
+#include "tests/link/PrivateNetwork.h"
 
 namespace tunewise {
 namespace {
@@ -134,18 +135,21 @@ TEST_F(Discovery, NothingIsPostedAfterStop) {
 }
 
 TEST_F(Discovery, AProbeThatGoesNowhereIsReported) {
-    // In the private namespace only loopback is up: the limited broadcast has no route and
-    // loopback has no broadcast address of its own.
-    StartWith({}, "");
-    EXPECT_EQ(comm_->SendProbe(), ProbeResult::NotSent);
-    EXPECT_NE(comm_->ProbeError().find("255.255.255.255"), std::string::npos);
-
+    // A destination that is no address: nothing is sent.
     LinkOptions bad;
     bad.discoveryAddress = "not-an-address";
     CommTools other(record_, bad);
     other.StartDiscovery(host_);
     EXPECT_EQ(other.SendProbe(), ProbeResult::BadAddress);
     EXPECT_NE(other.ProbeError().find("not-an-address"), std::string::npos);
+
+    // The default destinations: only in a private namespace, where only loopback is up, the
+    // limited broadcast has no route and loopback has no broadcast address of its own.
+    if (!InPrivateNetwork())
+        GTEST_SKIP() << kNeedsPrivateNetwork;
+    StartWith({}, "");
+    EXPECT_EQ(comm_->SendProbe(), ProbeResult::NotSent);
+    EXPECT_NE(comm_->ProbeError().find("255.255.255.255"), std::string::npos);
 }
 
 TEST(DeviceListRow, DescriptionIsCutToThirtyCharacters) {
