@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "link/CommTools.h"
@@ -22,6 +24,21 @@ constexpr int kLoginIdlePasses = 22;
 constexpr int kTransferIdlePasses = 2002;
 constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
 constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
+
+constexpr std::string_view kConnectFailed = "Error! Ethernet connect failed";
+constexpr std::string_view kConnectTimeout = "Ethernet connect timeout.";
+
+// A message with the system's reason for it on a second line, when there is one.
+std::string WithReason(std::string_view message, const std::string& reason) {
+    std::string text(message);
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text;
+}
+
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
 
 void SendByte(TcpStream& socket, std::uint8_t byte) {
     socket.Send(std::span<const std::uint8_t>(&byte, 1));
@@ -112,7 +129,7 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
     tcpSocket.Close();
     std::string why;
     if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
-        host.ShowMessage("Error! Ethernet connect failed");
+        host.ShowMessage(WithReason(kConnectFailed, why));
         tcpSocket.Close();
         return EthernetConnectResult::ConnectFailed;
     }
@@ -133,6 +150,10 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
         ++idlePasses;
     }
     if (reply.Count() < kMinGreeting) {
+        // A connect that failed (nothing listening, no route) or never completed says why.
+        const int failure = tcpSocket.Connecting() ? ETIMEDOUT : tcpSocket.Failure();
+        if (failure != 0)
+            host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
         return EthernetConnectResult::NoGreeting;
     }
@@ -146,7 +167,7 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
     tcpSocket.Send(kEnterConfig);
     reply.Clear();
     if (AwaitReply(tcpSocket, host, reply, "Password", {}, false) != PhaseEnd::Keyword) {
-        host.ShowMessage("Ethernet connect timeout.");
+        host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }

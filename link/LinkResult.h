@@ -50,11 +50,15 @@ enum class EthernetConnectResult {
     Connected,             // logged in; the record holds product information and configuration
     NotInitialised,        // InitSerial was not called (no host): nothing done, nothing shown
     ConnectFailed,         // the connect was refused at once (bad address, no route, no socket);
-                           // shown: "Error! Ethernet connect failed"
+                           // shown: "Error! Ethernet connect failed", the reason on a second line
     NoGreeting,            // fewer than 26 greeting bytes before the device fell silent or the
-                           // connection ended (nothing listening included); nothing shown
+                           // connection ended. When the TCP connect itself failed (nothing
+                           // listening, unreachable) or did not complete in that time, shown:
+                           // "Error! Ethernet connect failed" and the system's reason on a
+                           // second line; otherwise nothing
     Cancelled,             // the operator cancelled the password question: nothing shown
-    NoPasswordPrompt,      // shown: "Ethernet connect timeout."
+    NoPasswordPrompt,      // shown: "Ethernet connect timeout." (and the system's reason on a
+                           // second line when the connection failed, e.g. was reset)
     PasswordRefused,       // the device answered "ERR"; nothing shown, the connection stays open
     NoLoginAnswer,         // shown: "Error! Ethernet receive data timeout"
     ProductInfoFailed,     // the product information transfer failed; its message shown

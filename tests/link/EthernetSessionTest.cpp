@@ -1,14 +1,20 @@
 // The TCP configuration session against the simulated device on loopback.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <string>
 
 #include "link/CommTools.h"
 #include "link/codec/ReplyBuffer.h"
+#include "link/os/UniqueFd.h"
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"
+#include "tests/link/PrivateNetwork.h"
 
 namespace tunewise {
 namespace {
@@ -141,6 +147,10 @@ TEST_F(EthernetSession, ConnectFailures) {
             EthernetConnectResult::NoPasswordPrompt, "Ethernet connect timeout."),
         Row("prompt without the keyword", with([](Faults& f) { f.promptText = "\r\nUser: "; }),
             EthernetConnectResult::NoPasswordPrompt, "Ethernet connect timeout."),
+        Row("connection reset instead of the prompt",
+            with([](Faults& f) { f.resetAtPrompt = true; }),
+            EthernetConnectResult::NoPasswordPrompt,
+            "Ethernet connect timeout.\nConnection reset by peer"),
         Row("no answer to the password", with([](Faults& f) { f.silentAfterPassword = true; }),
             EthernetConnectResult::NoLoginAnswer, "Error! Ethernet receive data timeout"),
         Row("wrong password", with([](Faults& f) { f.wrongPassword = true; }),
@@ -226,7 +236,13 @@ TEST_F(EthernetSession, CancelledLoginClosesWithoutMessage) {
 TEST_F(EthernetSession, ConnectRefusedAtOnce) {
     Start();
     EXPECT_EQ(comm_->EthernetConnect("not-an-address"), EthernetConnectResult::ConnectFailed);
-    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Error! Ethernet connect failed"});
+    // The message as it always was, and why on a second line.
+    const auto messages = host_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto lineEnd = messages[0].find('\n');
+    EXPECT_EQ(messages[0].substr(0, lineEnd), "Error! Ethernet connect failed");
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_NE(messages[0].find("not-an-address", lineEnd), std::string::npos) << messages[0];
 }
 
 TEST_F(EthernetSession, NobodyListeningIsNoGreeting) {
@@ -240,6 +256,83 @@ TEST_F(EthernetSession, NobodyListeningIsNoGreeting) {
     CommTools comm(record_, options);
     comm.InitSerial(host_);
     EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::NoGreeting);
+}
+
+// A TCP socket bound to a free loopback port.
+struct LoopbackPort {
+    UniqueFd socket;
+    sockaddr_in address{};
+    std::uint16_t Port() const { return ntohs(address.sin_port); }
+};
+
+LoopbackPort BindLoopback() {
+    LoopbackPort bound{UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    bound.address.sin_family = AF_INET;
+    bound.address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof bound.address;
+    if (!bound.socket ||
+        ::bind(bound.socket.Get(), reinterpret_cast<const sockaddr*>(&bound.address),
+               sizeof bound.address) != 0 ||
+        ::getsockname(bound.socket.Get(), reinterpret_cast<sockaddr*>(&bound.address), &length) !=
+            0) {
+        bound.address.sin_port = 0;
+    }
+    return bound;
+}
+
+// The system's reason for a TCP connect that failed reaches the operator on a second line,
+// under the link's own message.
+TEST(EthernetConnectFailure, TheSystemsReasonFollowsOnASecondLine) {
+    // Nothing listens: a port that is bound but does not listen answers with a reset.
+    const LoopbackPort refusing = BindLoopback();
+    ASSERT_NE(refusing.Port(), 0);
+    // Never answered: a listener with room for one waiting connection, which is taken, drops
+    // every further connection request.
+    const LoopbackPort full = BindLoopback();
+    ASSERT_NE(full.Port(), 0);
+    ASSERT_EQ(::listen(full.socket.Get(), 0), 0);
+    const UniqueFd waiting(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::connect(waiting.Get(), reinterpret_cast<const sockaddr*>(&full.address),
+                        sizeof full.address),
+              0);
+    pollfd queued{full.socket.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&queued, 1, 5000), 1) << "the first connection never reached the queue";
+
+    const struct {
+        const char* name;
+        std::uint16_t port;
+        const char* message;
+    } cases[] = {
+        {"nothing listens", refusing.Port(), "Error! Ethernet connect failed\nConnection refused"},
+        {"the connect is never answered", full.Port(),
+         "Error! Ethernet connect failed\nConnection timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductDataStruct record;
+        sim::RecordingHost host;  // real pauses: the system answers in its own time
+        LinkOptions options;
+        options.tcpPort = c.port;
+        CommTools comm(record, options);
+        comm.InitSerial(host);
+        EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::NoGreeting);
+        EXPECT_EQ(host.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(host.PasswordQuestions(), 0);
+    }
+}
+
+TEST(EthernetConnectFailure, AnAddressWithoutARouteIsRefusedAtOnce) {
+    // Only in a private namespace: elsewhere the connect request could leave on a real
+    // interface. There only loopback is up, so 192.0.2.1 (kept for documentation) has no route.
+    if (!InPrivateNetwork())
+        GTEST_SKIP() << kNeedsPrivateNetwork;
+    ProductDataStruct record;
+    sim::RecordingHost host;
+    CommTools comm(record);
+    comm.InitSerial(host);
+    EXPECT_EQ(comm.EthernetConnect("192.0.2.1"), EthernetConnectResult::ConnectFailed);
+    EXPECT_EQ(host.Messages(),
+              std::vector<std::string>{"Error! Ethernet connect failed\nNetwork is unreachable"});
 }
 
 TEST_F(EthernetSession, ReplyAfterThePassword) {
