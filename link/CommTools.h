@@ -1,8 +1,11 @@
 // The link manager: holds every piece of link state and offers the link operations.
-// The operations block their caller until the exchange has finished and report through the
-// LinkHost they were given. The implementation is split by link:
+// The operations block their caller until the exchange has finished, report through the
+// LinkHost they were given and return a typed result (link/LinkResult.h). The implementation
+// is split by link; the operating-system adapters it uses are in link/os/, the byte formats in
+// link/codec/:
 //   CommTools.cpp            set-up, port list
 //   CommTools_Serial.cpp     serial configuration protocol
+//   CommTools_SerialFrame.cpp  receiving one serial frame
 //   CommTools_Discovery.cpp  Ethernet discovery
 //   CommTools_Tcp.cpp        Ethernet configuration session
 //   CommTools_Firmware.cpp   firmware download
