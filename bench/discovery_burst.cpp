@@ -48,7 +48,7 @@ int Burst(int devices) {
     sim::RecordingHost host;
     comm.StartDiscovery(host);
     const auto start = std::chrono::steady_clock::now();
-    if (comm.SendProbe() != 0)
+    if (comm.SendProbe() != ProbeResult::Sent)
         return -1;
     host.WaitForDevices(static_cast<std::size_t>(devices), 5s);
     const double ms =

@@ -23,13 +23,13 @@ int main() {
     sim::RecordingHost host;
     CommTools comm(record);
     comm.InitSerial(host);
-    if (comm.OpenSerialForFirmware(bootLoader.PortPath()) != 0) {
+    if (comm.OpenSerialForFirmware(bootLoader.PortPath()) != SerialOpenResult::Opened) {
         std::fprintf(stderr, "open %s: %s\n", bootLoader.PortPath().c_str(),
                      comm.SerialPortError().c_str());
         return 1;
     }
     const auto start = Clock::now();
-    const int result = comm.DownloadFirmware(0);
+    const FirmwareResult result = comm.DownloadFirmware(0);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     comm.CloseSerialForFirmware();
     bootLoader.Stop();
@@ -39,10 +39,10 @@ int main() {
     const double floor = blocks * (132 + 2) * 10 / 115200.0;
     std::printf("firmware download, image 0 (%u bytes, %.0f blocks) at 115200 bit/s\n",
                 GetImageLength(0), blocks);
-    std::printf("  result %d, blocks accepted %d, repeats %d, complete %s\n", result,
-                report.blocksAccepted, report.blocksReceived - report.blocksAccepted,
-                report.complete ? "yes" : "no");
+    std::printf("  result %d, blocks accepted %d, repeats %d, complete %s\n",
+                static_cast<int>(result), report.blocksAccepted,
+                report.blocksReceived - report.blocksAccepted, report.complete ? "yes" : "no");
     std::printf("  time %.3f s, line floor %.3f s, ratio %.3f (goal 1.05 or better)\n", seconds,
                 floor, seconds / floor);
-    return result == 0 && report.complete ? 0 : 1;
+    return result == FirmwareResult::Updated && report.complete ? 0 : 1;
 }

@@ -38,10 +38,10 @@ double SaveFloor() {
 template <typename Operation>
 double Seconds(Operation operation) {
     const auto start = Clock::now();
-    const int result = operation();
+    const TransferResult result = operation();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (result != 0) {
-        std::fprintf(stderr, "operation failed (%d)\n", result);
+    if (result != TransferResult::Done) {
+        std::fprintf(stderr, "operation failed (%d)\n", static_cast<int>(result));
         return -1;
     }
     return seconds;
@@ -72,7 +72,7 @@ int main() {
     std::vector<double> loads, saves;
     for (int run = 0; run < kRuns; ++run) {
         // The device reboots after each save: connect again (not timed).
-        if (comm.SerialConnect(simPort.Path(), 9600) != 0) {
+        if (comm.SerialConnect(simPort.Path(), 9600) != SerialConnectResult::Connected) {
             std::fprintf(stderr, "connect failed\n");
             return 1;
         }

@@ -29,15 +29,18 @@ int main() {
         comm.InitSerial(host);
         comm.InitSocket();
         const auto start = std::chrono::steady_clock::now();
-        const int connect = comm.EthernetConnect("127.0.0.1");
-        const int load = connect == 0 ? comm.EthernetLoad() : -1;
-        const int save = load == 0 ? comm.EthernetSaveConfig() : -1;
+        const bool connected =
+            comm.EthernetConnect("127.0.0.1") == EthernetConnectResult::Connected;
+        const bool loaded = connected && comm.EthernetLoad() == TransferResult::Done;
+        const bool saved = loaded && comm.EthernetSaveConfig() == TransferResult::Done;
         const double elapsed =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         comm.EthernetDisconnect();
-        if (save != 0) {
-            std::printf("session failed: connect %d, load %d, save %d\n", connect, load, save);
+        if (!saved) {
+            std::printf("session failed at the %s\n", !connected ? "connect"
+                                                      : !loaded  ? "load"
+                                                                 : "save");
             return 1;
         }
         const auto paused = static_cast<double>(host.PausedMilliseconds());

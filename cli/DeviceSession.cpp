@@ -1,5 +1,7 @@
 #include "cli/DeviceSession.h"
 
+#include "model/ToolSettings.h"
+
 namespace tunewise::cli {
 
 namespace {
@@ -15,16 +17,18 @@ int ConnectDevice(CliContext& context) {
         return kExitUsage;
     }
     if (IsSerial(context)) {
-        if (context.comm.SerialConnect(options.serialPort, 9600) != 0) {
+        if (context.comm.SerialConnect(options.serialPort, settings::kConfigBaudRate) !=
+            SerialConnectResult::Connected) {
             context.comm.SerialDisconnect();
             return kExitFailed;
         }
     } else {
-        const int result = context.comm.EthernetConnect(options.ip);
-        if (result != 0) {
-            context.host.ShowMessage(result == -4   ? "Connect Fail"
-                                     : result == -2 ? "Password Error"
-                                                    : "Login Failed");
+        const EthernetConnectResult result = context.comm.EthernetConnect(options.ip);
+        if (result != EthernetConnectResult::Connected) {
+            context.host.ShowMessage(result == EthernetConnectResult::NoGreeting ? "Connect Fail"
+                                     : result == EthernetConnectResult::PasswordRefused
+                                         ? "Password Error"
+                                         : "Login Failed");
             context.comm.EthernetDisconnect();
             return kExitFailed;
         }
@@ -38,9 +42,9 @@ int ConnectDevice(CliContext& context) {
 }
 
 int LoadFromDevice(CliContext& context) {
-    const int result =
+    const TransferResult result =
         IsSerial(context) ? context.comm.SerialLoadConfig() : context.comm.EthernetLoad();
-    if (result != 0) {
+    if (result != TransferResult::Done) {
         context.host.ShowMessage("Load Failed");
         DisconnectDevice(context);
         return kExitFailed;
@@ -49,10 +53,10 @@ int LoadFromDevice(CliContext& context) {
 }
 
 int SaveToDevice(CliContext& context) {
-    const int result =
+    const TransferResult result =
         IsSerial(context) ? context.comm.SerialSaveConfig() : context.comm.EthernetSaveConfig();
     DisconnectDevice(context);
-    if (result != 0) {
+    if (result != TransferResult::Done) {
         context.host.ShowMessage("Save Failed");
         return kExitFailed;
     }

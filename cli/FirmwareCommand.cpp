@@ -79,14 +79,14 @@ int RunFirmware(CliContext& context) {
                      GetImageLength(index));
     } else {
         std::string error;
-        if (comm.LoadFirmwareFile(parsed->file, error) != 0) {
+        if (comm.LoadFirmwareFile(parsed->file, error) != FirmwareFileResult::Loaded) {
             context.host.ShowMessage(error);
             return kExitFailed;
         }
         std::fprintf(stderr, "Firmware file %s, %u bytes\n", parsed->file.c_str(),
                      comm.FirmwareFileLength());
     }
-    if (comm.OpenSerialForFirmware(context.options.serialPort) != 0) {
+    if (comm.OpenSerialForFirmware(context.options.serialPort) != SerialOpenResult::Opened) {
         context.host.ShowMessage("Error! Serial port is in use.");
         if (!comm.SerialPortError().empty())
             context.host.ShowMessage(comm.SerialPortError());
@@ -107,15 +107,16 @@ int RunFirmware(CliContext& context) {
         if (terminal && comm.FirmwareBlocksSent() > 0)
             DrawProgress(comm.FirmwareBlocksSent(), comm.FirmwareBlocksTotal());
     }
-    const int result = worker.get();  // the download has ended before the port closes
+    const FirmwareResult result = worker.get();  // the download has ended before the port closes
     std::signal(SIGINT, previous);
     comm.CloseSerialForFirmware();
     if (terminal && comm.FirmwareBlocksSent() > 0) {
-        DrawProgress(result == 0 ? comm.FirmwareBlocksTotal() : comm.FirmwareBlocksSent(),
+        DrawProgress(result == FirmwareResult::Updated ? comm.FirmwareBlocksTotal()
+                                                       : comm.FirmwareBlocksSent(),
                      comm.FirmwareBlocksTotal());
         std::cerr << '\n';
     }
-    if (result != 0) {
+    if (result != FirmwareResult::Updated) {
         context.host.ShowMessage("Update Fail.");
         if (stopping)
             context.host.ShowMessage("The download was stopped.");

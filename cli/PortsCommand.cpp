@@ -3,7 +3,7 @@
 
 #include "app/JsonText.h"
 #include "cli/Command.h"
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise::cli {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "link/DeviceListRow.h"
+#include "link/codec/DeviceListRow.h"
 #include "model/DeviceText.h"
 
 namespace tunewise::cli {
@@ -104,7 +104,7 @@ int RunSearch(CliContext& context) {
     }
     SearchHost host(context.host);
     context.comm.StartDiscovery(host);
-    if (context.comm.SendProbe() != 0) {
+    if (context.comm.SendProbe() != ProbeResult::Sent) {
         std::cerr << "tunewise-cli: no probe could be sent: " << context.comm.ProbeError() << '\n';
         context.comm.StopDiscovery();
         return kExitFailed;

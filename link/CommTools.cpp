@@ -1,6 +1,6 @@
 #include "link/CommTools.h"
 
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
 
@@ -9,16 +9,15 @@ CommTools::CommTools(ProductDataStruct& record, LinkOptions options)
 
 CommTools::~CommTools() = default;
 
-int CommTools::InitSerial(LinkHost& owner) {
+void CommTools::InitSerial(LinkHost& owner) {
     serialOwner = &owner;
     serialRelay.SetTarget(&owner);
     port.SetOwner(&serialRelay, WM_SERIAL_DATA);
     port.SetQueue(&queue);
     queue.ClearQueue();
-    return 0;
 }
 
-int CommTools::FillPortList(std::vector<std::string>& list) {
+void CommTools::FillPortList(std::vector<std::string>& list) {
     list.assign({"None"});
     std::vector<SerialPortInfo> ports;
     // A failing enumeration still leaves "None" and whatever was found before the failure.
@@ -30,12 +29,10 @@ int CommTools::FillPortList(std::vector<std::string>& list) {
     }
     for (const std::string& path : options_.extraSerialPorts)
         list.push_back(path);
-    return 0;
 }
 
-int CommTools::SetSerialBaud(std::uint32_t speed) {
+void CommTools::SetSerialBaud(std::uint32_t speed) {
     port.SetBaudRate(speed);
-    return 0;
 }
 
 }  // namespace tunewise

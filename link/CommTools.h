@@ -1,8 +1,11 @@
 // The link manager: holds every piece of link state and offers the link operations.
-// The operations block their caller until the exchange has finished and report through the
-// LinkHost they were given. The implementation is split by link:
+// The operations block their caller until the exchange has finished, report through the
+// LinkHost they were given and return a typed result (link/LinkResult.h). The implementation
+// is split by link; the operating-system adapters it uses are in link/os/, the byte formats in
+// link/codec/:
 //   CommTools.cpp            set-up, port list
 //   CommTools_Serial.cpp     serial configuration protocol
+//   CommTools_SerialFrame.cpp  receiving one serial frame
 //   CommTools_Discovery.cpp  Ethernet discovery
 //   CommTools_Tcp.cpp        Ethernet configuration session
 //   CommTools_Firmware.cpp   firmware download
@@ -16,14 +19,15 @@
 #include <string_view>
 #include <vector>
 
-#include "link/BufferQueue.h"
-#include "link/COMPort.h"
-#include "link/DiscoveryReceiver.h"
 #include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
+#include "link/LinkResult.h"
 #include "link/SerialDataRelay.h"
-#include "link/TcpStream.h"
-#include "link/TransferFrame.h"
+#include "link/codec/BufferQueue.h"
+#include "link/codec/TransferFrame.h"
+#include "link/os/COMPort.h"
+#include "link/os/DiscoveryReceiver.h"
+#include "link/os/TcpStream.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
 
@@ -48,26 +52,26 @@ class CommTools {
     ProductDataStruct& Record() { return record_; }
 
     // Set-up.
-    int InitSerial(LinkHost& owner);
-    int FillPortList(std::vector<std::string>& list);
-    int SetSerialBaud(std::uint32_t speed);
+    void InitSerial(LinkHost& owner);
+    void FillPortList(std::vector<std::string>& list);
+    void SetSerialBaud(std::uint32_t speed);
 
     // Serial configuration protocol.
-    int SerialConnect(const std::string& portName, std::uint32_t speed);
-    int SerialHandshake();
-    int SerialLoadProductInfo();
-    int SerialLoadConfig();
-    int SerialSaveConfig();
-    int SerialDisconnect();
+    SerialConnectResult SerialConnect(const std::string& portName, std::uint32_t speed);
+    HandshakeResult SerialHandshake();
+    TransferResult SerialLoadProductInfo();
+    TransferResult SerialLoadConfig();
+    TransferResult SerialSaveConfig();
+    void SerialDisconnect();
     void ResetTransfer();
     bool SerialIsOpen() const { return port.IsOpen(); }
     // Why the last FillPortList could not list the machine's ports (empty when it could).
     const std::string& PortListError() const { return portListError_; }
 
     // Ethernet discovery.
-    int StartDiscovery(LinkHost& owner);
-    int SendProbe();
-    int StopDiscovery();
+    DiscoveryStartResult StartDiscovery(LinkHost& owner);
+    ProbeResult SendProbe();
+    void StopDiscovery();
     // Why the last SendProbe reached no destination (empty after one that went out).
     const std::string& ProbeError() const { return probeError; }
     bool DiscoveryRunning() const { return discovery.Running(); }
@@ -75,25 +79,24 @@ class CommTools {
     int DiscoveryThreadId() const { return discovery.ThreadId(); }
 
     // Ethernet configuration session.
-    int InitSocket();
-    int EthernetConnect(const std::string& address);
-    int EthernetLoadProductInfo();
-    int EthernetLoadConfig();
-    int EthernetLoad();
-    int EthernetSaveConfig();
-    int EthernetDisconnect();
+    void InitSocket();
+    EthernetConnectResult EthernetConnect(const std::string& address);
+    TransferResult EthernetLoadProductInfo();
+    TransferResult EthernetLoadConfig();
+    TransferResult EthernetLoad();
+    TransferResult EthernetSaveConfig();
+    void EthernetDisconnect();
 
     // Firmware download (runs on a worker thread of its caller).
     // imageIndex: a built-in image, or kFirmwareFileImage for the file LoadFirmwareFile read.
-    // 0 on success, -1 when the boot loader did not answer in time, kept refusing one block,
-    // the image or the port is missing, or the download was stopped.
-    int DownloadFirmware(int imageIndex);
+    FirmwareResult DownloadFirmware(int imageIndex);
     static constexpr int kFirmwareFileImage = 256;
     // Reads an operator's image file (1 byte to 512 KiB) to take the place of a built-in image.
-    // Nothing is sent. 0, or -1 with the reason in `error`. Not while a download runs.
-    int LoadFirmwareFile(const std::string& path, std::string& error);
+    // Nothing is sent. Anything but Loaded comes with the reason in `error`. Not while a
+    // download runs.
+    FirmwareFileResult LoadFirmwareFile(const std::string& path, std::string& error);
     std::uint32_t FirmwareFileLength() const { return static_cast<std::uint32_t>(fwFile.size()); }
-    // Asks the running download to end; it returns -1 within about a millisecond. The caller
+    // Asks the running download to end; it returns Stopped within about a millisecond. The caller
     // then joins the download's worker before it closes the port. The request is dropped when
     // the download returns.
     void StopFirmwareDownload();
@@ -103,8 +106,8 @@ class CommTools {
     std::uint32_t FirmwareBlocksTotal() const { return fwBlocksTotal.load(); }
     // Opens the serial port at the boot loader's speed for a download without a configuration
     // connection (a device already in its boot loader does not answer the serial handshake).
-    // 0, or -1 with the system's reason in SerialPortError().
-    int OpenSerialForFirmware(const std::string& portName);
+    // The system's reason for a failure is in SerialPortError().
+    SerialOpenResult OpenSerialForFirmware(const std::string& portName);
     void CloseSerialForFirmware();
     const std::string& SerialPortError() const { return port.LastError(); }
 
@@ -120,12 +123,12 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
-    enum class SerialFrameResult { Accepted, Failed };
     struct SerialFrameTexts {
         const char* timeout;
         const char* sequence;  // printf pattern: expected, then received sequence word
     };
-    SerialFrameResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
+    // Receives one frame of a load into `frame`: Done, Timeout, SequenceError or BadCrc.
+    TransferResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
     void WriteSerial(std::span<const std::uint8_t> bytes);
     void WriteSerial(std::string_view text);
     std::string portListError_;

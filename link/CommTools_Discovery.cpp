@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "link/CommTools.h"
-#include "link/ProbeTargets.h"
+#include "link/os/ProbeTargets.h"
 
 namespace tunewise {
 
@@ -12,27 +12,29 @@ namespace {
 constexpr std::string_view kProbeText = "Quorvel Device";  // followed by a zero byte
 }
 
-int CommTools::StartDiscovery(LinkHost& owner) {
+DiscoveryStartResult CommTools::StartDiscovery(LinkHost& owner) {
     discoveryOwner = &owner;
     probeError.clear();
-    if (discovery.Start(owner) != 0)
+    if (discovery.Start(owner) != 0) {
         probeError = discovery.Error();
-    return 0;
+        return DiscoveryStartResult::Failed;
+    }
+    return DiscoveryStartResult::Started;
 }
 
-int CommTools::SendProbe() {
+ProbeResult CommTools::SendProbe() {
     std::memcpy(probeBuf.data() + 2, kProbeText.data(), kProbeText.size());
     probeBuf[2 + kProbeText.size()] = 0;
     if (!discovery.Running()) {
         probeError = discovery.Error().empty() ? "discovery is not running" : discovery.Error();
-        return -1;
+        return ProbeResult::NotRunning;
     }
     std::string error;
     const auto targets =
         ProbeTargets::List(options_.discoveryAddress, options_.discoveryPort, error);
     if (!targets) {
         probeError = error;
-        return -1;
+        return ProbeResult::BadAddress;
     }
     int sent = 0;
     std::string failures;
@@ -50,12 +52,11 @@ int CommTools::SendProbe() {
                     " not sent: " + std::strerror(result);
     }
     probeError = sent > 0 ? std::string() : failures;
-    return sent > 0 ? 0 : -1;
+    return sent > 0 ? ProbeResult::Sent : ProbeResult::NotSent;
 }
 
-int CommTools::StopDiscovery() {
+void CommTools::StopDiscovery() {
     discovery.Stop();
-    return 0;
 }
 
 }  // namespace tunewise

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "link/CommTools.h"
+#include "link/codec/FirmwareBlock.h"
 
 // Firmware download into the device's boot loader: wait for its ready signal (two zero bytes),
 // then send the image block by block; each block is answered with a two-byte word.
@@ -59,22 +60,24 @@ void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued) {
     }
 }
 
-int CommTools::DownloadFirmware(int imageIndex) {
+FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
     fwBusy.store(true);
     FirmwareRunGuard guard{fwStop, fwBusy};
     const std::span<const std::uint8_t> image = imageIndex == kFirmwareFileImage
                                                     ? std::span<const std::uint8_t>(fwFile)
                                                     : GetImageData(imageIndex);
-    if (image.empty() || !port.IsOpen()) {
-        return -1;
+    if (image.empty()) {
+        return FirmwareResult::NoImage;
     }
-    const auto length = static_cast<std::uint32_t>(image.size());
-    const auto lastBlock = static_cast<std::uint16_t>(FirmwareBlockCount(length) - 1);
-    fwBlocksTotal.store(lastBlock + 1u);
+    if (!port.IsOpen()) {
+        return FirmwareResult::PortClosed;
+    }
+    const FirmwareBlocks blocks(image);
+    const std::uint16_t lastBlock = blocks.Last();
+    fwBlocksTotal.store(blocks.Count());
     fwBlocksSent.store(0);
 
     FirmwareState state = FirmwareState::WaitingForReady;
-    FirmwareBlock block;
     std::uint16_t b = 0;
     std::uint16_t sentField = 0;
     int idle = 0;
@@ -82,7 +85,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
     queue.ClearQueue();
     for (;;) {
         if (fwStop.load()) {
-            return -1;
+            return FirmwareResult::Stopped;
         }
         switch (state) {
             case FirmwareState::WaitingForReady: {
@@ -100,10 +103,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
                 idle = 0;
                 rxActivity.store(1);
                 queue.ClearQueue();
-                const std::uint32_t position = BuildFirmwareBlock(image, b, block);
-                if (position >= length) {
-                    block.SetSeq(static_cast<std::uint16_t>(b | FIRMWARE_LAST_BLOCK_BIT));
-                }
+                const FirmwareBlock block = blocks.Block(b);
                 sentField = block.Seq();
                 port.WritePort(block.bytes);
                 fwBlocksSent.store(b + 1u);
@@ -120,7 +120,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
                     if (nibble > 0x8000u) {
                         state = FirmwareState::WaitingForReady;
                     } else if (nibble == 0x8000u) {
-                        return 0;
+                        return FirmwareResult::Updated;
                     } else if (word != sentField && b < lastBlock) {
                         ++b;
                         resendRequests = 0;
@@ -129,7 +129,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
                         // The same block again: refused, or accepted although it was the last
                         // one (no block is built past the image's end).
                         if (++resendRequests >= kResendLimit) {
-                            return -1;
+                            return FirmwareResult::BlockRefused;
                         }
                         state = FirmwareState::SendingBlock;
                     }
@@ -138,7 +138,7 @@ int CommTools::DownloadFirmware(int imageIndex) {
             }
         }
         if (++idle > kIdlePassLimit) {
-            return -1;
+            return FirmwareResult::NoAnswer;
         }
         // A block goes out at once; an answer already waiting is taken at once.
         const std::uint64_t seen = serialRelay.Generation();
@@ -149,15 +149,15 @@ int CommTools::DownloadFirmware(int imageIndex) {
     }
 }
 
-int CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
+FirmwareFileResult CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
     if (fwBusy.load()) {
         error = "a firmware download is running";
-        return -1;
+        return FirmwareFileResult::Busy;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
-        return -1;
+        return FirmwareFileResult::CannotOpen;
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(settings::kFirmwareFileMaxBytes);
@@ -169,14 +169,14 @@ int CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
     }
     if (in.bad()) {
         error = "cannot read " + path;
-        return -1;
+        return FirmwareFileResult::CannotRead;
     }
     if (bytes.empty() || bytes.size() > settings::kFirmwareFileMaxBytes) {
         error = path + ": an image file must hold 1 byte to 512 KiB";
-        return -1;
+        return FirmwareFileResult::BadSize;
     }
     fwFile = std::move(bytes);
-    return 0;
+    return FirmwareFileResult::Loaded;
 }
 
 void CommTools::StopFirmwareDownload() {
@@ -184,8 +184,9 @@ void CommTools::StopFirmwareDownload() {
     serialRelay.Wake();
 }
 
-int CommTools::OpenSerialForFirmware(const std::string& portName) {
-    return port.OpenPort(portName, settings::kFirmwareBaudRate) == 1 ? 0 : -1;
+SerialOpenResult CommTools::OpenSerialForFirmware(const std::string& portName) {
+    return port.OpenPort(portName, settings::kFirmwareBaudRate) == 1 ? SerialOpenResult::Opened
+                                                                     : SerialOpenResult::Failed;
 }
 
 void CommTools::CloseSerialForFirmware() {

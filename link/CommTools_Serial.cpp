@@ -45,46 +45,46 @@ void CommTools::ResetTransfer() {
     frame.SetSeq(0);
 }
 
-int CommTools::SerialConnect(const std::string& portName, std::uint32_t speed) {
+SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::uint32_t speed) {
     if (serialOwner == nullptr)
-        return -1;
+        return SerialConnectResult::NotInitialised;
     if (port.OpenPort(portName, speed) != 1) {
         std::string text = "Error! Serial port is in use.";
         if (!port.LastError().empty())
             text += "\n" + port.LastError();
         serialOwner->ShowMessage(text);
-        return -1;
+        return SerialConnectResult::PortNotOpened;
     }
     queue.ClearQueue();
 
-    const int handshake = SerialHandshake();
-    if (handshake == 1) {
+    const HandshakeResult handshake = SerialHandshake();
+    if (handshake == HandshakeResult::NoAnswer) {
         serialOwner->ShowMessage(kNoResponse);
-        return -1;
+        return SerialConnectResult::NoResponse;
     }
-    if (handshake != 0) {
+    if (handshake != HandshakeResult::Done) {
         serialOwner->ShowMessage("Connect after the restart of device.");
-        return -1;
+        return SerialConnectResult::HandshakeFailed;
     }
     if (record_.GetCompany() != "Quorvel") {
         serialOwner->ShowMessage("Not supported product.\n (Unknown Company.)");
-        return -1;
+        return SerialConnectResult::UnknownCompany;
     }
     const std::string model = record_.GetModelName();
     if (!model.starts_with("QVL-TD-") && !model.starts_with("QVL-VKT-")) {
         serialOwner->ShowMessage("Not supported product.\n (Unknown Product.)");
-        return -1;
+        return SerialConnectResult::UnknownProduct;
     }
     if (record_.CheckFirmwareVersion() != 0) {
         serialOwner->ShowMessage(
             "Not supported firmware version.\nPlease, using the updated program.\n\n" +
             std::string(settings::kMakerWebAddress));
-        return -1;
+        return SerialConnectResult::FirmwareNotSupported;
     }
-    return 0;
+    return SerialConnectResult::Connected;
 }
 
-int CommTools::SerialHandshake() {
+HandshakeResult CommTools::SerialHandshake() {
     rxActivity = 0;
     ResetTransfer();
 
@@ -102,15 +102,15 @@ int CommTools::SerialHandshake() {
     }
     if (!answered) {
         serialOwner->Post(WM_LINK_FAILED);
-        return 1;
+        return HandshakeResult::NoAnswer;
     }
 
     WriteSerial(kSyncFollowUp);
     serialOwner->Pause(kFollowUpPauseMs);
 
-    if (SerialLoadProductInfo() != 0) {
+    if (SerialLoadProductInfo() != TransferResult::Done) {
         serialOwner->Post(WM_LINK_FAILED);
-        return 2;
+        return HandshakeResult::NoProductInfo;
     }
 
     bool more = false;
@@ -123,34 +123,35 @@ int CommTools::SerialHandshake() {
     }
     if (!more) {
         serialOwner->Post(WM_LINK_FAILED);
-        return 3;
+        return HandshakeResult::NothingAfterProductInfo;
     }
 
     ResetTransfer();
-    if (SerialLoadConfig() != 0) {
+    if (SerialLoadConfig() != TransferResult::Done) {
         serialOwner->Post(WM_LINK_FAILED);
-        return 4;
+        return HandshakeResult::NoConfig;
     }
     serialOwner->Post(WM_CONFIG_LOADED);
-    return 0;
+    return HandshakeResult::Done;
 }
 
-int CommTools::SerialLoadProductInfo() {
+TransferResult CommTools::SerialLoadProductInfo() {
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
     const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
                                  "Error! [Load product] receive seq error.\n(%x/%x)"};
-    if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
-        return -1;
+    if (const TransferResult result = SerialReceiveFrame(polls, texts);
+        result != TransferResult::Done)
+        return result;
     WriteSerial(std::span(&kAck, 1));
     ++frameSeq;
     serialOwner->Post(WM_PROGRESS_STEP);
     record_.SetProductInfo(frame.Data());
-    return 0;
+    return TransferResult::Done;
 }
 
-int CommTools::SerialLoadConfig() {
+TransferResult CommTools::SerialLoadConfig() {
     ResetTransfer();
     WriteSerial("load\n");
     imageLen = 0;
@@ -159,13 +160,14 @@ int CommTools::SerialLoadConfig() {
                                  "Error! [Load config] receive seq error.\n(%x/%x)"};
     constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
     for (;;) {
-        if (SerialReceiveFrame(polls, texts) != SerialFrameResult::Accepted)
-            return -1;
+        if (const TransferResult result = SerialReceiveFrame(polls, texts);
+            result != TransferResult::Done)
+            return result;
         ++frameSeq;
         // A device that never marks its last frame is stopped when the buffer is full.
         if (imageLen + FRAME_DATA_SIZE > imageBuf.size()) {
             serialOwner->ShowMessage(kFrameSize);
-            return -1;
+            return TransferResult::TooManyFrames;
         }
         const auto data = frame.Data();
         std::copy(data.begin(), data.end(), imageBuf.begin() + imageLen);
@@ -179,13 +181,13 @@ int CommTools::SerialLoadConfig() {
         (ProductDataStruct::GetConfigImageSize() / FRAME_DATA_SIZE + 1) * FRAME_DATA_SIZE;
     if (imageLen > limit) {
         serialOwner->ShowMessage(kFrameSize);
-        return -1;
+        return TransferResult::TooManyFrames;
     }
     record_.SetConfigImage(std::span(imageBuf.data(), imageLen));
-    return 0;
+    return TransferResult::Done;
 }
 
-int CommTools::SerialSaveConfig() {
+TransferResult CommTools::SerialSaveConfig() {
     const ConfigImage& image = record_.GetConfigImage();
     std::copy(image.begin(), image.end(), imageBuf.begin());
     imageLen = static_cast<std::uint16_t>(image.size());
@@ -205,16 +207,16 @@ int CommTools::SerialSaveConfig() {
                 queue.GetByte(byte);
                 if (byte == kAck) {
                     if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-                        return 0;
+                        return TransferResult::Done;
                     frameDue = true;
                 } else if (byte == kRefusal) {
-                    return -1;
+                    return TransferResult::Refused;
                 }
             }
         }
         if (++polls > kSavePassLimit) {
             serialOwner->ShowMessage("Error! [Save config] send timeout. (Serial)");
-            return -1;
+            return TransferResult::Timeout;
         }
         serialOwner->Pause(1);
         if (!frameDue)
@@ -232,10 +234,9 @@ int CommTools::SerialSaveConfig() {
     }
 }
 
-int CommTools::SerialDisconnect() {
+void CommTools::SerialDisconnect() {
     WriteSerial("exit\r");
     port.ClosePort();
-    return 0;
 }
 
 }  // namespace tunewise

@@ -11,8 +11,7 @@ namespace {
 constexpr int kTransferPassLimit = 2000;
 }  // namespace
 
-CommTools::SerialFrameResult CommTools::SerialReceiveFrame(int& polls,
-                                                           const SerialFrameTexts& texts) {
+TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts& texts) {
     for (;;) {
         const int count = queue.QueueCount();
         if (count > 0) {
@@ -32,7 +31,7 @@ CommTools::SerialFrameResult CommTools::SerialReceiveFrame(int& polls,
         }
         if (polls > kTransferPassLimit) {
             serialOwner->ShowMessage(texts.timeout);
-            return SerialFrameResult::Failed;
+            return TransferResult::Timeout;
         }
         serialOwner->Pause(1);
     }
@@ -43,12 +42,12 @@ CommTools::SerialFrameResult CommTools::SerialReceiveFrame(int& polls,
         std::snprintf(text, sizeof text, texts.sequence, static_cast<unsigned>(frameSeq),
                       static_cast<unsigned>(seq));
         serialOwner->ShowMessage(text);
-        return SerialFrameResult::Failed;
+        return TransferResult::SequenceError;
     }
     // A damaged frame ends the transfer without a word to the operator or the device.
     if (!frame.CrcOk())
-        return SerialFrameResult::Failed;
-    return SerialFrameResult::Accepted;
+        return TransferResult::BadCrc;
+    return TransferResult::Done;
 }
 
 }  // namespace tunewise

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "link/CommTools.h"
-#include "link/ReplyBuffer.h"
+#include "link/codec/ReplyBuffer.h"
 
 namespace tunewise {
 
@@ -23,6 +25,21 @@ constexpr int kTransferIdlePasses = 2002;
 constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
 constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
 
+constexpr std::string_view kConnectFailed = "Error! Ethernet connect failed";
+constexpr std::string_view kConnectTimeout = "Ethernet connect timeout.";
+
+// A message with the system's reason for it on a second line, when there is one.
+std::string WithReason(std::string_view message, const std::string& reason) {
+    std::string text(message);
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text;
+}
+
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
 void SendByte(TcpStream& socket, std::uint8_t byte) {
     socket.Send(std::span<const std::uint8_t>(&byte, 1));
 }
@@ -40,10 +57,10 @@ struct FrameTexts {
 
 // Collects one frame of a reply into `reply` (starting `leadIn` bytes in) and checks its CRC.
 // On failure the device gets 'E', the operator the text, and the socket is closed. A
-// connection that ended fails at once, like the time-out it would otherwise become.
-int ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> reply,
-                 std::size_t& count, std::size_t leadIn, int pauseMs, const FrameTexts& texts,
-                 TransferFrame& frame) {
+// connection that ended fails at once, with the time-out's text.
+TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> reply,
+                            std::size_t& count, std::size_t leadIn, int pauseMs,
+                            const FrameTexts& texts, TransferFrame& frame) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.subspan(count));
@@ -57,7 +74,8 @@ int ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> repl
             SendByte(socket, kRefuse);
             host.ShowMessage(std::string(texts.timeout));
             socket.Close();
-            return -1;
+            return n == TcpStream::kClosed ? TransferResult::ConnectionLost
+                                           : TransferResult::Timeout;
         }
         host.Pause(pauseMs);
     }
@@ -67,9 +85,9 @@ int ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> repl
         SendByte(socket, kRefuse);
         host.ShowMessage(std::string(texts.frameError));
         socket.Close();
-        return -1;
+        return TransferResult::BadCrc;
     }
-    return 0;
+    return TransferResult::Done;
 }
 
 enum class PhaseEnd { Keyword, Refused, Silent };
@@ -100,21 +118,20 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
 
 }  // namespace
 
-int CommTools::InitSocket() {
+void CommTools::InitSocket() {
     tcpSocket.Open();
-    return 0;
 }
 
-int CommTools::EthernetConnect(const std::string& address) {
+EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
     if (serialOwner == nullptr)
-        return -1;
+        return EthernetConnectResult::NotInitialised;
     LinkHost& host = *serialOwner;
     tcpSocket.Close();
     std::string why;
     if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
-        host.ShowMessage("Error! Ethernet connect failed");
+        host.ShowMessage(WithReason(kConnectFailed, why));
         tcpSocket.Close();
-        return -1;
+        return EthernetConnectResult::ConnectFailed;
     }
 
     // Greeting: its content is the device's; only its length counts.
@@ -133,22 +150,26 @@ int CommTools::EthernetConnect(const std::string& address) {
         ++idlePasses;
     }
     if (reply.Count() < kMinGreeting) {
+        // A connect that failed (nothing listening, no route) or never completed says why.
+        const int failure = tcpSocket.Connecting() ? ETIMEDOUT : tcpSocket.Failure();
+        if (failure != 0)
+            host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
-        return -4;
+        return EthernetConnectResult::NoGreeting;
     }
 
     const std::optional<std::string> password = host.AskPassword();
     if (!password) {
         tcpSocket.Close();
-        return -1;
+        return EthernetConnectResult::Cancelled;
     }
 
     tcpSocket.Send(kEnterConfig);
     reply.Clear();
     if (AwaitReply(tcpSocket, host, reply, "Password", {}, false) != PhaseEnd::Keyword) {
-        host.ShowMessage("Ethernet connect timeout.");
+        host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
         tcpSocket.Close();
-        return -1;
+        return EthernetConnectResult::NoPasswordPrompt;
     }
 
     host.Post(WM_PROGRESS_STEP);
@@ -158,40 +179,40 @@ int CommTools::EthernetConnect(const std::string& address) {
         case PhaseEnd::Keyword:
             break;
         case PhaseEnd::Refused:
-            return -2;
+            return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
             host.ShowMessage("Error! Ethernet receive data timeout");
             tcpSocket.Close();
-            return -1;
+            return EthernetConnectResult::NoLoginAnswer;
     }
 
-    if (EthernetLoadProductInfo() != 0)
-        return -1;
+    if (EthernetLoadProductInfo() != TransferResult::Done)
+        return EthernetConnectResult::ProductInfoFailed;
     host.Post(WM_PROGRESS_STEP);
     host.Pause(100);
-    if (EthernetLoadConfig() != 0)
-        return -1;
+    if (EthernetLoadConfig() != TransferResult::Done)
+        return EthernetConnectResult::ConfigFailed;
 
     if (record_.GetCompany() != "Quorvel") {
         host.ShowMessage("not supported product.\n (Unknown company.)");
-        return -1;
+        return EthernetConnectResult::UnknownCompany;
     }
     const std::string model = record_.GetModelName();
     if (model.rfind("QVL-TD-", 0) != 0 && model.rfind("QVL-VKT-", 0) != 0) {
         host.ShowMessage("not supported product.\n (Unknown Product.)");
-        return -1;
+        return EthernetConnectResult::UnknownProduct;
     }
     if (record_.CheckFirmwareVersion() != 0) {
         host.ShowMessage("Not supported Firmware Version.\nPlease, using the updated program.\n\n" +
                          std::string(settings::kMakerWebAddress));
-        return -1;
+        return EthernetConnectResult::FirmwareNotSupported;
     }
-    return 0;
+    return EthernetConnectResult::Connected;
 }
 
-int CommTools::EthernetLoadProductInfo() {
+TransferResult CommTools::EthernetLoadProductInfo() {
     if (serialOwner == nullptr)
-        return -1;
+        return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     DiscardWaiting(tcpSocket);
     std::array<std::uint8_t, 4096> reply{};
@@ -199,19 +220,21 @@ int CommTools::EthernetLoadProductInfo() {
     tcpSocket.Send(kProductInfoRequest);
     const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
                            "Error! [Load product] receive frame error.(Ethernet)"};
-    if (ReceiveFrame(tcpSocket, host, reply, count, kLeadIn, 1, texts, frame) != 0)
-        return -1;
+    if (const TransferResult result =
+            ReceiveFrame(tcpSocket, host, reply, count, kLeadIn, 1, texts, frame);
+        result != TransferResult::Done)
+        return result;
     SendByte(tcpSocket, kAck);
     host.Post(WM_PROGRESS_STEP);
     record_.SetProductInfo(frame.Data());
     host.Post(WM_CONFIG_LOADED);
     DiscardWaiting(tcpSocket);
-    return 0;
+    return TransferResult::Done;
 }
 
-int CommTools::EthernetLoadConfig() {
+TransferResult CommTools::EthernetLoadConfig() {
     if (serialOwner == nullptr)
-        return -1;
+        return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     DiscardWaiting(tcpSocket);
     std::array<std::uint8_t, 2048> reply{};
@@ -222,14 +245,16 @@ int CommTools::EthernetLoadConfig() {
     const FrameTexts texts{"Error! [Load config] receive timeout. (Ethernet)",
                            "Error! [Load config] receive frame error. (Ethernet)"};
     for (std::size_t leadIn = kLeadIn;; leadIn = 0) {
-        if (ReceiveFrame(tcpSocket, host, reply, count, leadIn, 10, texts, frame) != 0)
-            return -1;
+        if (const TransferResult result =
+                ReceiveFrame(tcpSocket, host, reply, count, leadIn, 10, texts, frame);
+            result != TransferResult::Done)
+            return result;
         if (length + FRAME_DATA_SIZE > image.size()) {
             // More frames than a configuration can have: refuse rather than overrun.
             SendByte(tcpSocket, kRefuse);
             host.ShowMessage("Error! [Load config] receive frame size.");
             tcpSocket.Close();
-            return -1;
+            return TransferResult::TooManyFrames;
         }
         std::copy(frame.Data().begin(), frame.Data().end(),
                   image.begin() + static_cast<std::ptrdiff_t>(length));
@@ -243,20 +268,20 @@ int CommTools::EthernetLoadConfig() {
     record_.SetConfigImage(std::span<const std::uint8_t>(image.data(), length));
     host.Post(WM_CONFIG_LOADED);
     DiscardWaiting(tcpSocket);
-    return 0;
+    return TransferResult::Done;
 }
 
-int CommTools::EthernetLoad() {
-    if (EthernetLoadProductInfo() != 0)
-        return -1;
+TransferResult CommTools::EthernetLoad() {
+    if (const TransferResult result = EthernetLoadProductInfo(); result != TransferResult::Done)
+        return result;
     if (serialOwner != nullptr)
         serialOwner->Pause(100);
-    return EthernetLoadConfig() != 0 ? -1 : 0;
+    return EthernetLoadConfig();
 }
 
-int CommTools::EthernetSaveConfig() {
+TransferResult CommTools::EthernetSaveConfig() {
     if (serialOwner == nullptr)
-        return -1;
+        return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     const ConfigImage image = record_.GetConfigImage();
     DiscardWaiting(tcpSocket);
@@ -280,17 +305,18 @@ int CommTools::EthernetSaveConfig() {
             count = 0;
             if (first >= kAck) {
                 if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-                    return 0;
+                    return TransferResult::Done;
                 frameDue = true;
             } else if (first >= kRefuse) {
-                return -1;
+                return TransferResult::Refused;
             }
         }
         if (!frameDue) {
             if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
                 host.ShowMessage("Error! [Save config] send timeout. (Ethernet)");
                 tcpSocket.Close();
-                return -1;
+                return n == TcpStream::kClosed ? TransferResult::ConnectionLost
+                                               : TransferResult::Timeout;
             }
             host.Pause(1);
             continue;
@@ -302,9 +328,8 @@ int CommTools::EthernetSaveConfig() {
     }
 }
 
-int CommTools::EthernetDisconnect() {
+void CommTools::EthernetDisconnect() {
     tcpSocket.Close();
-    return 0;
 }
 
 }  // namespace tunewise

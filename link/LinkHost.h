@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "link/FoundDevice.h"
+#include "link/codec/FoundDevice.h"
 
 namespace tunewise {
 

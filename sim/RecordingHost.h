@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/LinkHost.h"
+#include "model/ToolSettings.h"
 
 namespace tunewise::sim {
 
@@ -39,7 +40,7 @@ class RecordingHost : public LinkHost {
     std::vector<LinkMessage> posts_;
     std::vector<FoundDevice> devices_;
     std::vector<std::string> messages_;
-    std::optional<std::string> password_ = std::string("9417");
+    std::optional<std::string> password_ = std::string(settings::kDefaultDevicePassword);
     int passwordQuestions_ = 0;
     bool realPauses_ = true;
     long long pausedMs_ = 0;

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
+#include "link/os/COMPort.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise::sim {
@@ -70,7 +71,8 @@ bool SimBootLoader::Start(std::string& error) {
     termios tio{};
     if (tcgetattr(master_, &tio) == 0) {
         cfmakeraw(&tio);
-        cfsetspeed(&tio, B115200);
+        if (const auto speed = TermiosSpeed(settings::kFirmwareBaudRate))
+            cfsetspeed(&tio, *speed);
         tcsetattr(master_, TCSANOW, &tio);
     }
     slaveHold_ = ::open(portPath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/ToolSettings.h"
+
 namespace tunewise::sim {
 
 struct BootLoaderFaults {
@@ -31,7 +33,7 @@ struct BootLoaderFaults {
 
 struct BootLoaderOptions {
     BootLoaderFaults faults;
-    unsigned baudRate = 115200;  // 0: no pacing
+    unsigned baudRate = settings::kFirmwareBaudRate;  // 0: no pacing
     std::chrono::milliseconds readyInterval{50};
 };
 

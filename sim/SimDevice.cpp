@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "model/ToolSettings.h"
+
 namespace tunewise::sim {
 
 SimDevice::SimDevice() : info_(DefaultProductInfo()), image_(DefaultImage()) {}
@@ -49,7 +51,7 @@ ConfigImage SimDevice::DefaultImage() {
     record.SetImageU16(layout::kVer, 0x0105);
     record.SetImageU16(layout::kPhyConf, 0x0001);
     record.SetImageU16(layout::kEthDlyT, 10);
-    record.SetTelnetPw("9417");
+    record.SetTelnetPw(settings::kDefaultDevicePassword);
     record.SetDescription("Simulated device");
     record.SetTelnet(1);
     record.SetDhcp(0);

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/UniqueFd.h"
+#include "link/os/UniqueFd.h"
 
 namespace tunewise::sim {
 

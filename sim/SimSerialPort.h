@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 #include "sim/SimDevice.h"
 
 namespace tunewise::sim {

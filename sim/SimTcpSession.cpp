@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 #include "model/ProductDataStruct.h"
 
 namespace tunewise::sim {
@@ -218,6 +218,11 @@ void SimTcpSession::Serve(int fd) {
                 continue;
             if (faults_.noPrompt)
                 return GoSilent(fd);
+            if (faults_.resetAtPrompt) {
+                const linger reset{1, 0};  // the close that follows sends a reset
+                setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                return;
+            }
             SendAll(fd, faults_.promptText.value_or("\r\nPassword: "));
             const auto password = ReadLine(fd);
             if (!password)

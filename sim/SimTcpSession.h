@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/UniqueFd.h"
+#include "link/os/UniqueFd.h"
 #include "sim/SimDevice.h"
 
 namespace tunewise::sim {
@@ -25,6 +25,7 @@ class SimTcpSession {
     struct Faults {
         std::size_t greetingLength = 40;        // 25 or fewer: too short for the tool
         bool noPrompt = false;                  // say nothing after "sfmvjwm\n"
+        bool resetAtPrompt = false;             // reset the connection instead of the prompt
         std::optional<std::string> promptText;  // instead of "\r\nPassword: "
         bool wrongPassword = false;             // refuse every password
         bool silentAfterPassword = false;       // answer the password with nothing

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ToolSettings.h"
 #include "sim/SimBootLoader.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDiscovery.h"
@@ -218,7 +219,9 @@ void PrintUsage() {
                  "boot loader side (firmware downloads; prints a report when stopped):\n"
                  "  --bootloader-link PATH     play the boot loader on a pseudo-terminal;\n"
                  "                             PATH becomes a symbolic link to it\n"
-                 "  --bl-unpaced               answer at once instead of at 115200 bit/s\n"
+                 "  --bl-unpaced               answer at once instead of at "
+              << tunewise::settings::kFirmwareBaudRate
+              << " bit/s\n"
                  "  --bl-no-ready | --bl-silent-at K | --bl-abandon-at K | --bl-stray-at K\n"
                  "  --bl-repeat-at K [--bl-repeat-count N]\n"
                  "network side:\n"

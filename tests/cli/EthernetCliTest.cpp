@@ -15,6 +15,7 @@
 #include "sim/SimDevice.h"
 #include "sim/SimDiscovery.h"
 #include "sim/SimTcpSession.h"
+#include "tests/link/PrivateNetwork.h"
 
 namespace {
 
@@ -65,15 +66,19 @@ TEST_F(EthernetCli, SearchListsEveryAnswer) {
 }
 
 TEST_F(EthernetCli, SearchThatReachesNobodySaysWhy) {
-    // Only loopback is up here: the limited broadcast has no route.
-    const CliRun run = Run({"search", "--seconds", "0.2"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("255.255.255.255"), std::string::npos) << run.err;
-
+    // Usage errors send nothing.
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"search", "--seconds"}, {"search", "--seconds", "0"}, {"search", "extra"}}) {
         EXPECT_EQ(Run(args).status, 2);
     }
+
+    // The default destinations: only where loopback is the only interface, and there the
+    // limited broadcast has no route.
+    if (!tunewise::InPrivateNetwork())
+        GTEST_SKIP() << tunewise::kNeedsPrivateNetwork;
+    const CliRun run = Run({"search", "--seconds", "0.2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("255.255.255.255"), std::string::npos) << run.err;
 }
 
 TEST_F(EthernetCli, ConnectOverTcp) {

@@ -1,4 +1,4 @@
-#include "link/BufferQueue.h"
+#include "link/codec/BufferQueue.h"
 
 #include <gtest/gtest.h>
 

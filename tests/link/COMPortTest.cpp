@@ -1,4 +1,4 @@
-#include "link/COMPort.h"
+#include "link/os/COMPort.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>

@@ -7,10 +7,11 @@
 #include <thread>
 
 #include "link/CommTools.h"
-#include "link/DeviceListRow.h"
+#include "link/codec/DeviceListRow.h"
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDiscovery.h"
+#include "tests/link/PrivateNetwork.h"
 
 namespace tunewise {
 namespace {
@@ -33,7 +34,7 @@ class Discovery : public ::testing::Test {
         link.discoveryAddress = address;
         link.discoveryPort = responder_->Port();
         comm_ = std::make_unique<CommTools>(record_, link);
-        ASSERT_EQ(comm_->StartDiscovery(host_), 0);
+        ASSERT_EQ(comm_->StartDiscovery(host_), DiscoveryStartResult::Started);
     }
     ProductDataStruct record_;
     sim::RecordingHost host_;
@@ -43,7 +44,7 @@ class Discovery : public ::testing::Test {
 
 TEST_F(Discovery, ProbeIsTheExact132Bytes) {
     StartWith({});
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (responder_->LastDatagram().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
@@ -59,7 +60,7 @@ TEST_F(Discovery, TwoDevicesAnsweringOneProbeGiveTwoRecords) {
                        Device({127, 0, 0, 12}, "QVL-TD-318", "Line two")};
     options.burst = false;
     StartWith(options);
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     ASSERT_TRUE(host_.WaitForDevices(2, 5s));
     auto found = host_.FoundDevices();
     ASSERT_EQ(found.size(), 2u);
@@ -73,7 +74,7 @@ TEST_F(Discovery, TwoDevicesAnsweringOneProbeGiveTwoRecords) {
     EXPECT_EQ(DeviceListRow::From(found[1]).address, "127.0.0.12");
     EXPECT_EQ(DeviceListRow::From(found[1]).model, "QVL-TD-318");
     // No de-duplication: a second probe brings both again.
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     EXPECT_TRUE(host_.WaitForDevices(4, 5s));
 }
 
@@ -86,7 +87,7 @@ TEST_F(Discovery, AnswersOfTheWrongSizeAreIgnored) {
     options.devices[0].answerSize = 131;
     options.devices[1].answerSize = 133;
     StartWith(options);
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     ASSERT_TRUE(host_.WaitForDevices(1, 5s));
     const auto found = host_.FoundDevices();
     ASSERT_EQ(found.size(), 1u);
@@ -97,7 +98,7 @@ TEST_F(Discovery, BroadcastOnLoopbackReachesTheResponder) {
     SimDiscovery::Options options;
     options.devices = {Device({127, 0, 0, 1}, "QVL-VKT-A2704", "broadcast")};
     StartWith(options, "127.255.255.255");
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     EXPECT_TRUE(host_.WaitForDevices(1, 5s));
 }
 
@@ -110,7 +111,7 @@ TEST_F(Discovery, ABurstOfAThousandAnswersIsNotDropped) {
     }
     options.burst = true;
     StartWith(options);
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     EXPECT_TRUE(host_.WaitForDevices(1000, 10s));
     EXPECT_EQ(host_.FoundDevices().size(), 1000u);
 }
@@ -120,32 +121,35 @@ TEST_F(Discovery, NothingIsPostedAfterStop) {
     options.devices = {Device({}, "QVL-VKT-A2704", "late")};
     StartWith(options);
     ASSERT_TRUE(comm_->DiscoveryRunning());
-    EXPECT_EQ(comm_->StopDiscovery(), 0);
+    comm_->StopDiscovery();
     EXPECT_FALSE(comm_->DiscoveryRunning());
     // Stopped: the probe has no socket to go out on, and says so.
-    EXPECT_EQ(comm_->SendProbe(), -1);
+    EXPECT_EQ(comm_->SendProbe(), ProbeResult::NotRunning);
     EXPECT_FALSE(comm_->ProbeError().empty());
     EXPECT_TRUE(host_.Posts().empty());
     // Starting again works, and destroying the manager while running joins the thread.
-    ASSERT_EQ(comm_->StartDiscovery(host_), 0);
-    ASSERT_EQ(comm_->SendProbe(), 0);
+    ASSERT_EQ(comm_->StartDiscovery(host_), DiscoveryStartResult::Started);
+    ASSERT_EQ(comm_->SendProbe(), ProbeResult::Sent);
     EXPECT_TRUE(host_.WaitForDevices(1, 5s));
     comm_.reset();
 }
 
 TEST_F(Discovery, AProbeThatGoesNowhereIsReported) {
-    // In the private namespace only loopback is up: the limited broadcast has no route and
-    // loopback has no broadcast address of its own.
-    StartWith({}, "");
-    EXPECT_EQ(comm_->SendProbe(), -1);
-    EXPECT_NE(comm_->ProbeError().find("255.255.255.255"), std::string::npos);
-
+    // A destination that is no address: nothing is sent.
     LinkOptions bad;
     bad.discoveryAddress = "not-an-address";
     CommTools other(record_, bad);
     other.StartDiscovery(host_);
-    EXPECT_EQ(other.SendProbe(), -1);
+    EXPECT_EQ(other.SendProbe(), ProbeResult::BadAddress);
     EXPECT_NE(other.ProbeError().find("not-an-address"), std::string::npos);
+
+    // The default destinations: only in a private namespace, where only loopback is up, the
+    // limited broadcast has no route and loopback has no broadcast address of its own.
+    if (!InPrivateNetwork())
+        GTEST_SKIP() << kNeedsPrivateNetwork;
+    StartWith({}, "");
+    EXPECT_EQ(comm_->SendProbe(), ProbeResult::NotSent);
+    EXPECT_NE(comm_->ProbeError().find("255.255.255.255"), std::string::npos);
 }
 
 TEST(DeviceListRow, DescriptionIsCutToThirtyCharacters) {

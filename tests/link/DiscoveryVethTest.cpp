@@ -82,7 +82,7 @@ TEST(DiscoveryVeth, ProbeCrossesAVethPairAsABroadcast) {
     ASSERT_EQ(started, 0);
 
     sim::RecordingHost host;
-    int probe = -1;
+    ProbeResult probe = ProbeResult::NotRunning;
     std::string error;
     bool answered = false;
     ASSERT_TRUE(pair.RunIn(pair.A(), [&] {
@@ -96,7 +96,7 @@ TEST(DiscoveryVeth, ProbeCrossesAVethPairAsABroadcast) {
         answered = host.WaitForDevices(1, 5s);
         comm.StopDiscovery();
     }));
-    EXPECT_EQ(probe, 0) << error;
+    EXPECT_EQ(probe, ProbeResult::Sent) << error;
     ASSERT_TRUE(answered);
     const auto found = host.FoundDevices();
     ASSERT_EQ(found.size(), 1u);

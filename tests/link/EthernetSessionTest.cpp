@@ -1,14 +1,20 @@
 // The TCP configuration session against the simulated device on loopback.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <string>
 
 #include "link/CommTools.h"
-#include "link/ReplyBuffer.h"
+#include "link/codec/ReplyBuffer.h"
+#include "link/os/UniqueFd.h"
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"
+#include "tests/link/PrivateNetwork.h"
 
 namespace tunewise {
 namespace {
@@ -39,7 +45,7 @@ class EthernetSession : public ::testing::Test {
         comm_->InitSerial(host_);
         comm_->InitSocket();
     }
-    int Connect() { return comm_->EthernetConnect("127.0.0.1"); }
+    EthernetConnectResult Connect() { return comm_->EthernetConnect("127.0.0.1"); }
     // What the tool sent after the given command.
     std::string SentAfter(const std::string& command) const {
         const std::string sent = session_->Received();
@@ -56,7 +62,7 @@ class EthernetSession : public ::testing::Test {
 
 TEST_F(EthernetSession, ConnectLoadAndSave) {
     Start();
-    ASSERT_EQ(Connect(), 0);
+    ASSERT_EQ(Connect(), EthernetConnectResult::Connected);
     EXPECT_TRUE(host_.Messages().empty());
     EXPECT_EQ(host_.PasswordQuestions(), 1);
     EXPECT_EQ(record_.GetProductInfo(), device_.ProductInfo());
@@ -65,13 +71,13 @@ TEST_F(EthernetSession, ConnectLoadAndSave) {
     // The password went out after "sfmvjwm\n", followed by a line feed.
     EXPECT_NE(session_->Received().find("sfmvjwm\n9417\nproductinfo\n"), std::string::npos);
 
-    ASSERT_EQ(comm_->EthernetLoad(), 0);
+    ASSERT_EQ(comm_->EthernetLoad(), TransferResult::Done);
     EXPECT_EQ(host_.CountPosts(WM_CONFIG_LOADED), 4);
 
     record_.SetEthPort(0, 5001);
     record_.SetDescription("Saved over TCP");
     const int stepsBefore = host_.CountPosts(WM_PROGRESS_STEP);
-    ASSERT_EQ(comm_->EthernetSaveConfig(), 0);
+    ASSERT_EQ(comm_->EthernetSaveConfig(), TransferResult::Done);
     EXPECT_EQ(device_.SaveCount(), 1);
     EXPECT_EQ(device_.Image(), record_.GetConfigImage());
     EXPECT_EQ(host_.CountPosts(WM_PROGRESS_STEP) - stepsBefore, 7);
@@ -93,7 +99,7 @@ TEST_F(EthernetSession, ProductInformationSplitAcrossTwoSegments) {
     Faults faults;
     faults.splitFirstFrame = true;  // 140 bytes, a pause, then the last 10
     Start(faults);
-    ASSERT_EQ(Connect(), 0);
+    ASSERT_EQ(Connect(), EthernetConnectResult::Connected);
     EXPECT_EQ(record_.GetProductInfo(), device_.ProductInfo());
 }
 
@@ -101,14 +107,14 @@ TEST_F(EthernetSession, EightFramesFitNineDoNot) {
     Faults faults;
     faults.configFrames = 8;
     Start(faults);
-    ASSERT_EQ(Connect(), 0);
+    ASSERT_EQ(Connect(), EthernetConnectResult::Connected);
     EXPECT_EQ(record_.GetConfigImage(), device_.Image());
 
     ProductDataStruct fresh;
     record_ = fresh;
     faults.configFrames = 9;
     Start(faults);
-    EXPECT_EQ(Connect(), -1);
+    EXPECT_EQ(Connect(), EthernetConnectResult::ConfigFailed);
     EXPECT_EQ(host_.Messages().back(), "Error! [Load config] receive frame size.");
     EXPECT_EQ(record_.GetConfigImage(), fresh.GetConfigImage());
 }
@@ -116,12 +122,12 @@ TEST_F(EthernetSession, EightFramesFitNineDoNot) {
 struct FailureRow {
     const char* name;
     Faults faults;
-    int result;
+    EthernetConnectResult result;
     std::string message;  // empty: none
     bool refusalSent;     // the tool answered the device with 'E'
 };
 
-FailureRow Row(const char* name, Faults faults, int result, std::string message,
+FailureRow Row(const char* name, Faults faults, EthernetConnectResult result, std::string message,
                bool refusalSent = false) {
     return {name, std::move(faults), result, std::move(message), refusalSent};
 }
@@ -133,28 +139,41 @@ TEST_F(EthernetSession, ConnectFailures) {
         return faults;
     };
     const FailureRow rows[] = {
-        Row("greeting of 25 bytes", with([](Faults& f) { f.greetingLength = 25; }), -4, ""),
-        Row("no greeting", with([](Faults& f) { f.greetingLength = 0; }), -4, ""),
-        Row("no prompt", with([](Faults& f) { f.noPrompt = true; }), -1,
-            "Ethernet connect timeout."),
-        Row("prompt without the keyword", with([](Faults& f) { f.promptText = "\r\nUser: "; }), -1,
-            "Ethernet connect timeout."),
-        Row("no answer to the password", with([](Faults& f) { f.silentAfterPassword = true; }), -1,
-            "Error! Ethernet receive data timeout"),
-        Row("wrong password", with([](Faults& f) { f.wrongPassword = true; }), -2, ""),
-        Row("product information never comes", with([](Faults& f) { f.silentProduct = true; }), -1,
+        Row("greeting of 25 bytes", with([](Faults& f) { f.greetingLength = 25; }),
+            EthernetConnectResult::NoGreeting, ""),
+        Row("no greeting", with([](Faults& f) { f.greetingLength = 0; }),
+            EthernetConnectResult::NoGreeting, ""),
+        Row("no prompt", with([](Faults& f) { f.noPrompt = true; }),
+            EthernetConnectResult::NoPasswordPrompt, "Ethernet connect timeout."),
+        Row("prompt without the keyword", with([](Faults& f) { f.promptText = "\r\nUser: "; }),
+            EthernetConnectResult::NoPasswordPrompt, "Ethernet connect timeout."),
+        Row("connection reset instead of the prompt",
+            with([](Faults& f) { f.resetAtPrompt = true; }),
+            EthernetConnectResult::NoPasswordPrompt,
+            "Ethernet connect timeout.\nConnection reset by peer"),
+        Row("no answer to the password", with([](Faults& f) { f.silentAfterPassword = true; }),
+            EthernetConnectResult::NoLoginAnswer, "Error! Ethernet receive data timeout"),
+        Row("wrong password", with([](Faults& f) { f.wrongPassword = true; }),
+            EthernetConnectResult::PasswordRefused, ""),
+        Row("product information never comes", with([](Faults& f) { f.silentProduct = true; }),
+            EthernetConnectResult::ProductInfoFailed,
             "Error! [Load product] receive timeout. (Ethernet)", true),
         Row("connection ends before the product information",
-            with([](Faults& f) { f.closeOnProduct = true; }), -1,
+            with([](Faults& f) { f.closeOnProduct = true; }),
+            EthernetConnectResult::ProductInfoFailed,
             "Error! [Load product] receive timeout. (Ethernet)"),
         Row("product information with a bad CRC", with([](Faults& f) { f.badProductCrc = true; }),
-            -1, "Error! [Load product] receive frame error.(Ethernet)", true),
-        Row("configuration frame 3 never comes", with([](Faults& f) { f.silentAtFrame = 3; }), -1,
-            "Error! [Load config] receive timeout. (Ethernet)", true),
+            EthernetConnectResult::ProductInfoFailed,
+            "Error! [Load product] receive frame error.(Ethernet)", true),
+        Row("configuration frame 3 never comes", with([](Faults& f) { f.silentAtFrame = 3; }),
+            EthernetConnectResult::ConfigFailed, "Error! [Load config] receive timeout. (Ethernet)",
+            true),
         Row("connection ends at configuration frame 2", with([](Faults& f) { f.closeAtFrame = 2; }),
-            -1, "Error! [Load config] receive timeout. (Ethernet)"),
+            EthernetConnectResult::ConfigFailed,
+            "Error! [Load config] receive timeout. (Ethernet)"),
         Row("configuration frame 4 with a bad CRC", with([](Faults& f) { f.badCrcAtFrame = 4; }),
-            -1, "Error! [Load config] receive frame error. (Ethernet)", true),
+            EthernetConnectResult::ConfigFailed,
+            "Error! [Load config] receive frame error. (Ethernet)", true),
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -175,11 +194,11 @@ TEST_F(EthernetSession, ConnectFailures) {
             ASSERT_TRUE(session_->WaitForClosedConnections(1, 5000));
             EXPECT_EQ(session_->Received().back(), 'E');
         }
-        if (row.result == -4) {
+        if (row.result == EthernetConnectResult::NoGreeting) {
             EXPECT_EQ(host_.PasswordQuestions(), 0);
         }
         // A refused password leaves the connection open; every other failure closes it.
-        if (row.result == -2) {
+        if (row.result == EthernetConnectResult::PasswordRefused) {
             EXPECT_EQ(session_->WaitForClosedConnections(1, 0), false);
             comm_->EthernetDisconnect();
         }
@@ -192,7 +211,7 @@ TEST_F(EthernetSession, SilenceCountsItsPasses) {
     Faults faults;
     faults.greetingLength = 0;
     Start(faults);
-    EXPECT_EQ(Connect(), -4);
+    EXPECT_EQ(Connect(), EthernetConnectResult::NoGreeting);
     EXPECT_EQ(host_.PausedMilliseconds(), 1200);
     EXPECT_EQ(host_.CountPosts(WM_PROGRESS_STEP), 12);
 
@@ -201,14 +220,14 @@ TEST_F(EthernetSession, SilenceCountsItsPasses) {
     faults = {};
     faults.closeAtFrame = 1;
     Start(faults);
-    EXPECT_EQ(Connect(), -1);
+    EXPECT_EQ(Connect(), EthernetConnectResult::ConfigFailed);
     EXPECT_LT(host_.PausedMilliseconds(), 2002 * 10);
 }
 
 TEST_F(EthernetSession, CancelledLoginClosesWithoutMessage) {
     Start();
     host_.SetPassword(std::nullopt);
-    EXPECT_EQ(Connect(), -1);
+    EXPECT_EQ(Connect(), EthernetConnectResult::Cancelled);
     EXPECT_TRUE(host_.Messages().empty());
     EXPECT_TRUE(session_->WaitForClosedConnections(1, 5000));
     EXPECT_EQ(session_->Received().find("sfmvjwm"), std::string::npos);
@@ -216,8 +235,14 @@ TEST_F(EthernetSession, CancelledLoginClosesWithoutMessage) {
 
 TEST_F(EthernetSession, ConnectRefusedAtOnce) {
     Start();
-    EXPECT_EQ(comm_->EthernetConnect("not-an-address"), -1);
-    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Error! Ethernet connect failed"});
+    EXPECT_EQ(comm_->EthernetConnect("not-an-address"), EthernetConnectResult::ConnectFailed);
+    // The message as it always was, and why on a second line.
+    const auto messages = host_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto lineEnd = messages[0].find('\n');
+    EXPECT_EQ(messages[0].substr(0, lineEnd), "Error! Ethernet connect failed");
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_NE(messages[0].find("not-an-address", lineEnd), std::string::npos) << messages[0];
 }
 
 TEST_F(EthernetSession, NobodyListeningIsNoGreeting) {
@@ -230,24 +255,102 @@ TEST_F(EthernetSession, NobodyListeningIsNoGreeting) {
     options.tcpPort = port;
     CommTools comm(record_, options);
     comm.InitSerial(host_);
-    EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), -4);
+    EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::NoGreeting);
+}
+
+// A TCP socket bound to a free loopback port.
+struct LoopbackPort {
+    UniqueFd socket;
+    sockaddr_in address{};
+    std::uint16_t Port() const { return ntohs(address.sin_port); }
+};
+
+LoopbackPort BindLoopback() {
+    LoopbackPort bound{UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    bound.address.sin_family = AF_INET;
+    bound.address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof bound.address;
+    if (!bound.socket ||
+        ::bind(bound.socket.Get(), reinterpret_cast<const sockaddr*>(&bound.address),
+               sizeof bound.address) != 0 ||
+        ::getsockname(bound.socket.Get(), reinterpret_cast<sockaddr*>(&bound.address), &length) !=
+            0) {
+        bound.address.sin_port = 0;
+    }
+    return bound;
+}
+
+// The system's reason for a TCP connect that failed reaches the operator on a second line,
+// under the link's own message.
+TEST(EthernetConnectFailure, TheSystemsReasonFollowsOnASecondLine) {
+    // Nothing listens: a port that is bound but does not listen answers with a reset.
+    const LoopbackPort refusing = BindLoopback();
+    ASSERT_NE(refusing.Port(), 0);
+    // Never answered: a listener with room for one waiting connection, which is taken, drops
+    // every further connection request.
+    const LoopbackPort full = BindLoopback();
+    ASSERT_NE(full.Port(), 0);
+    ASSERT_EQ(::listen(full.socket.Get(), 0), 0);
+    const UniqueFd waiting(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::connect(waiting.Get(), reinterpret_cast<const sockaddr*>(&full.address),
+                        sizeof full.address),
+              0);
+    pollfd queued{full.socket.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&queued, 1, 5000), 1) << "the first connection never reached the queue";
+
+    const struct {
+        const char* name;
+        std::uint16_t port;
+        const char* message;
+    } cases[] = {
+        {"nothing listens", refusing.Port(), "Error! Ethernet connect failed\nConnection refused"},
+        {"the connect is never answered", full.Port(),
+         "Error! Ethernet connect failed\nConnection timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductDataStruct record;
+        sim::RecordingHost host;  // real pauses: the system answers in its own time
+        LinkOptions options;
+        options.tcpPort = c.port;
+        CommTools comm(record, options);
+        comm.InitSerial(host);
+        EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::NoGreeting);
+        EXPECT_EQ(host.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(host.PasswordQuestions(), 0);
+    }
+}
+
+TEST(EthernetConnectFailure, AnAddressWithoutARouteIsRefusedAtOnce) {
+    // Only in a private namespace: elsewhere the connect request could leave on a real
+    // interface. There only loopback is up, so 192.0.2.1 (kept for documentation) has no route.
+    if (!InPrivateNetwork())
+        GTEST_SKIP() << kNeedsPrivateNetwork;
+    ProductDataStruct record;
+    sim::RecordingHost host;
+    CommTools comm(record);
+    comm.InitSerial(host);
+    EXPECT_EQ(comm.EthernetConnect("192.0.2.1"), EthernetConnectResult::ConnectFailed);
+    EXPECT_EQ(host.Messages(),
+              std::vector<std::string>{"Error! Ethernet connect failed\nNetwork is unreachable"});
 }
 
 TEST_F(EthernetSession, ReplyAfterThePassword) {
+    using enum EthernetConnectResult;
     struct Case {
         const char* reply;
-        int result;
+        EthernetConnectResult result;
     };
     const Case cases[] = {
-        {"\r\nS00\r\n", 0},
-        {"S00", 0},
-        {"\r\nlogin ok S00\r\n", 0},
-        {"\r\nS00 ERR\r\n", 0},  // accepted is looked for first
-        {"ERR", -2},
-        {"\r\n\r\nERR\r\n", -2},
-        {"\r\nLogin refused\r\n", -1},  // neither keyword: times out
-        {"\r\n0 failed\r\n", -1},
-        {"\r\nsure\r\n", -1},
+        {"\r\nS00\r\n", Connected},
+        {"S00", Connected},
+        {"\r\nlogin ok S00\r\n", Connected},
+        {"\r\nS00 ERR\r\n", Connected},  // accepted is looked for first
+        {"ERR", PasswordRefused},
+        {"\r\n\r\nERR\r\n", PasswordRefused},
+        {"\r\nLogin refused\r\n", NoLoginAnswer},  // neither keyword: times out
+        {"\r\n0 failed\r\n", NoLoginAnswer},
+        {"\r\nsure\r\n", NoLoginAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -256,18 +359,20 @@ TEST_F(EthernetSession, ReplyAfterThePassword) {
         faults.acceptText = c.reply;
         Start(faults);
         EXPECT_EQ(Connect(), c.result);
-        if (c.result == -1) {
+        if (c.result == NoLoginAnswer) {
             EXPECT_EQ(host_.Messages().back(), "Error! Ethernet receive data timeout");
         }
     }
 }
 
 TEST_F(EthernetSession, ProductChecks) {
+    using enum EthernetConnectResult;
     struct Case {
         const char* name;
         std::string company;
         std::string model;
         std::uint16_t ver;
+        EthernetConnectResult result;
         std::string message;
     };
     const std::string firmware =
@@ -275,12 +380,12 @@ TEST_F(EthernetSession, ProductChecks) {
         "program.\n\n" +
         std::string(settings::kMakerWebAddress);
     const Case cases[] = {
-        {"trailing blank", "Quorvel ", "QVL-VKT-A2704", 0x0105,
+        {"trailing blank", "Quorvel ", "QVL-VKT-A2704", 0x0105, UnknownCompany,
          "not supported product.\n (Unknown company.)"},
-        {"other prefix", "Quorvel", "QVL-TX-100", 0x0105,
+        {"other prefix", "Quorvel", "QVL-TX-100", 0x0105, UnknownProduct,
          "not supported product.\n (Unknown Product.)"},
-        {"firmware too new", "Quorvel", "QVL-TD-318", 0x0110, firmware},
-        {"last accepted firmware", "Quorvel", "QVL-TD-318", 0x010F, ""},
+        {"firmware too new", "Quorvel", "QVL-TD-318", 0x0110, FirmwareNotSupported, firmware},
+        {"last accepted firmware", "Quorvel", "QVL-TD-318", 0x010F, Connected, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +399,7 @@ TEST_F(EthernetSession, ProductChecks) {
         image.SetImageU16(2, c.ver);
         device_.StoreImage(image.GetConfigImage());
         Start();
-        EXPECT_EQ(Connect(), c.message.empty() ? 0 : -1);
+        EXPECT_EQ(Connect(), c.result);
         if (!c.message.empty()) {
             EXPECT_EQ(host_.Messages(), std::vector<std::string>{c.message});
             // The connection stays open until the caller disconnects.
@@ -307,7 +412,7 @@ TEST_F(EthernetSession, SaveAnswers) {
     struct Case {
         const char* name;
         Faults faults;
-        int result;
+        TransferResult result;
         std::string message;
     };
     Faults refuseAt2;
@@ -320,15 +425,16 @@ TEST_F(EthernetSession, SaveAnswers) {
     Faults silent;
     silent.silentOnSave = true;
     const Case cases[] = {
-        {"'E' at frame 2", refuseAt2, -1, ""},
-        {"'F' refuses", refuseWithF, -1, ""},
-        {"'P' acknowledges", ackWithP, 0, ""},
-        {"no acknowledgement", silent, -1, "Error! [Save config] send timeout. (Ethernet)"},
+        {"'E' at frame 2", refuseAt2, TransferResult::Refused, ""},
+        {"'F' refuses", refuseWithF, TransferResult::Refused, ""},
+        {"'P' acknowledges", ackWithP, TransferResult::Done, ""},
+        {"no acknowledgement", silent, TransferResult::Timeout,
+         "Error! [Save config] send timeout. (Ethernet)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(c.faults);
-        ASSERT_EQ(Connect(), 0);
+        ASSERT_EQ(Connect(), EthernetConnectResult::Connected);
         host_.Clear();
         EXPECT_EQ(comm_->EthernetSaveConfig(), c.result);
         EXPECT_EQ(host_.Messages(), c.message.empty() ? std::vector<std::string>{}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/FirmwareImageTable.h"
+#include "link/codec/FirmwareBlock.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise {
@@ -102,6 +103,36 @@ TEST(BuildFirmwareBlock, LastBlockBoundaries) {
     EXPECT_EQ(std::count(plain.begin() + 1, plain.end(), 0xFF), 127);
     EXPECT_EQ(CrcField(block), Crc16Modbus(plain));
     EXPECT_EQ(FirmwareBlockCount(1), 1u);
+}
+
+// The block field on the line: the block number, and bit 15 on the one block that reaches the
+// image's end, whether that block is full or not.
+TEST(FirmwareBlocks, OnlyTheBlockThatReachesTheEndIsMarkedLast) {
+    const struct {
+        std::size_t length;
+        std::uint32_t count;
+    } cases[] = {{1, 1},   {127, 1}, {128, 1}, {129, 2},
+                 {255, 2}, {256, 2}, {257, 3}, {145413, 1137}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::vector<std::uint8_t> image(c.length);
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        }
+        const FirmwareBlocks blocks(image);
+        ASSERT_EQ(blocks.Count(), c.count);
+        EXPECT_EQ(blocks.Last(), c.count - 1);
+        for (std::uint32_t b = 0; b < c.count; ++b) {
+            const FirmwareBlock block = blocks.Block(static_cast<std::uint16_t>(b));
+            const unsigned field = block.bytes[0] | block.bytes[1] << 8;
+            EXPECT_EQ(field, b + 1 == c.count ? (0x8000u | b) : b) << "block " << b;
+        }
+        // The mark leaves payload and CRC as the block builder made them.
+        FirmwareBlock plain;
+        BuildFirmwareBlock(image, static_cast<std::uint16_t>(c.count - 1), plain);
+        const FirmwareBlock last = blocks.Block(static_cast<std::uint16_t>(c.count - 1));
+        EXPECT_TRUE(std::equal(last.bytes.begin() + 2, last.bytes.end(), plain.bytes.begin() + 2));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/CommTools.h"
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
 namespace {
@@ -41,7 +41,7 @@ TEST(SerialPortList, SelectorStartsWithNoneAndEndsWithThePathsGivenByOption) {
     options.extraSerialPorts = {"/tmp/devsim-serial", "/dev/pts/7"};
     CommTools comm(record, options);
     std::vector<std::string> list{"left over"};
-    EXPECT_EQ(comm.FillPortList(list), 0);
+    comm.FillPortList(list);
     ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list.front(), "None");
     EXPECT_EQ(list[list.size() - 2], "/tmp/devsim-serial");

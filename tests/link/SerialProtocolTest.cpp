@@ -30,7 +30,7 @@ ConfigImage Edited(ConfigImage image) {
 
 TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) {
     SerialRig rig;
-    ASSERT_EQ(rig.Connect(), 0);
+    ASSERT_EQ(rig.Connect(), SerialConnectResult::Connected);
     EXPECT_TRUE(rig.host.Messages().empty());
     EXPECT_EQ(rig.record.GetProductInfo(), rig.device.ProductInfo());
     EXPECT_EQ(rig.record.GetConfigImage(), rig.device.Image());
@@ -42,7 +42,7 @@ TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) 
     EXPECT_EQ(rig.simPort->Received(), ConnectBytes());
 
     // A second load on the open connection.
-    ASSERT_EQ(rig.comm.SerialLoadConfig(), 0);
+    ASSERT_EQ(rig.comm.SerialLoadConfig(), TransferResult::Done);
     EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 15);
 
     const ConfigImage before = rig.device.Image();
@@ -50,7 +50,7 @@ TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) 
     ASSERT_NE(edited, before);
     rig.record.SetConfigImage(edited);
     const auto sentBefore = rig.simPort->Received().size();
-    ASSERT_EQ(rig.comm.SerialSaveConfig(), 0);
+    ASSERT_EQ(rig.comm.SerialSaveConfig(), TransferResult::Done);
     EXPECT_EQ(rig.device.Image(), edited);
     EXPECT_EQ(rig.device.SaveCount(), 1);
     EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 15) << "a save posts no progress";
@@ -70,7 +70,7 @@ TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) 
         EXPECT_TRUE(std::all_of(frame + 2 + take, frame + 130, [](auto b) { return b == 0xFF; }));
     }
 
-    EXPECT_EQ(rig.comm.SerialDisconnect(), 0);
+    rig.comm.SerialDisconnect();
     EXPECT_FALSE(rig.comm.SerialIsOpen());
     ASSERT_TRUE(rig.simPort->WaitForReceived(received.size() + 5, 5s));
     EXPECT_EQ(rig.simPort->Received(), received + Bytes("exit\r"));
@@ -81,7 +81,7 @@ TEST(SerialProtocol, SilentDeviceGetsExactlyThirtySyncBytes) {
     faults.silent = true;
     SerialRig rig(faults);
     rig.host.SetRealPauses(false);  // nothing will come: only the count of pauses matters
-    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.Connect(), SerialConnectResult::NoResponse);
     EXPECT_EQ(rig.host.Messages(), std::vector<std::string>{kNoResponse});
     EXPECT_EQ(rig.host.PausedMilliseconds(), 30 * 100);
     EXPECT_EQ(rig.host.Posts(), std::vector<LinkMessage>{WM_LINK_FAILED});
@@ -113,7 +113,7 @@ TEST_P(SerialConnectFault, EndsWithItsMessagesAndLeavesTheImageAlone) {
     const ConnectFault& c = GetParam();
     SerialRig rig(c.faults);
     rig.host.skipPasses = c.skipPasses;
-    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.Connect(), SerialConnectResult::HandshakeFailed);
     EXPECT_EQ(rig.host.Messages(), c.messages);
     EXPECT_EQ(rig.host.CountPosts(WM_LINK_FAILED), 1);
     EXPECT_EQ(rig.host.CountPosts(WM_CONFIG_LOADED), 0);
@@ -196,7 +196,7 @@ TEST(SerialProtocol, LastFrameBitOfTheProductInformationIsIgnored) {
     sim::SerialFaults faults;
     faults.productInfoSeq = 0x8000;
     SerialRig rig(faults);
-    EXPECT_EQ(rig.Connect(), 0);
+    EXPECT_EQ(rig.Connect(), SerialConnectResult::Connected);
     EXPECT_TRUE(rig.host.Messages().empty());
 }
 
@@ -204,6 +204,7 @@ struct ProductCase {
     const char* company;
     const char* model;
     std::uint16_t ver;
+    SerialConnectResult result;
     std::string message;  // empty: accepted
 };
 
@@ -220,7 +221,7 @@ TEST_P(SerialProductCheck, RefusesForeignProductsAndNewFirmware) {
     image.SetImageU16(layout::kVer, c.ver);
     rig.device.StoreImage(image.GetConfigImage());
 
-    EXPECT_EQ(rig.Connect(), c.message.empty() ? 0 : -1);
+    EXPECT_EQ(rig.Connect(), c.result);
     EXPECT_EQ(rig.host.Messages(),
               c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
     EXPECT_TRUE(rig.comm.SerialIsOpen());
@@ -233,20 +234,23 @@ const std::string kFirmware =
 INSTANTIATE_TEST_SUITE_P(
     Products, SerialProductCheck,
     ::testing::Values(
-        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0105, ""},
-        ProductCase{"Quorvel", "QVL-TD-318", 0x010F, ""},
-        ProductCase{"Quorvel ", "QVL-TD-318", 0x0105,
+        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0105, SerialConnectResult::Connected, ""},
+        ProductCase{"Quorvel", "QVL-TD-318", 0x010F, SerialConnectResult::Connected, ""},
+        ProductCase{"Quorvel ", "QVL-TD-318", 0x0105, SerialConnectResult::UnknownCompany,
                     "Not supported product.\n (Unknown Company.)"},
-        ProductCase{"Quorvell", "QVL-TD-318", 0x0105,
+        ProductCase{"Quorvell", "QVL-TD-318", 0x0105, SerialConnectResult::UnknownCompany,
                     "Not supported product.\n (Unknown Company.)"},
-        ProductCase{"Quorvel", "QVL-XT-100", 0x0105, "Not supported product.\n (Unknown Product.)"},
-        ProductCase{"Quorvel", "QVL-TD", 0x0105, "Not supported product.\n (Unknown Product.)"},
-        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0110, kFirmware}));
+        ProductCase{"Quorvel", "QVL-XT-100", 0x0105, SerialConnectResult::UnknownProduct,
+                    "Not supported product.\n (Unknown Product.)"},
+        ProductCase{"Quorvel", "QVL-TD", 0x0105, SerialConnectResult::UnknownProduct,
+                    "Not supported product.\n (Unknown Product.)"},
+        ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0110, SerialConnectResult::FirmwareNotSupported,
+                    kFirmware}));
 
 struct SaveFault {
     const char* name;
     sim::SerialFaults faults;
-    int result;
+    TransferResult result;
     std::vector<std::string> messages;
 };
 
@@ -255,28 +259,34 @@ class SerialSaveFault : public ::testing::TestWithParam<SaveFault> {};
 TEST_P(SerialSaveFault, EndsTheSaveWithItsResult) {
     const SaveFault& c = GetParam();
     SerialRig rig(c.faults);
-    ASSERT_EQ(rig.Connect(), 0);
+    ASSERT_EQ(rig.Connect(), SerialConnectResult::Connected);
     const ConfigImage before = rig.device.Image();
     rig.record.SetConfigImage(Edited(before));
     EXPECT_EQ(rig.comm.SerialSaveConfig(), c.result);
     EXPECT_EQ(rig.host.Messages(), c.messages);
-    EXPECT_EQ(rig.device.Image(), c.result == 0 ? Edited(before) : before);
+    EXPECT_EQ(rig.device.Image(), c.result == TransferResult::Done ? Edited(before) : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SerialSaveFault,
-    ::testing::Values(SaveFault{"Refused", With([](auto& f) { f.refuseSaveFrame = 3; }), -1, {}},
-                      SaveFault{"NoAnswer",
-                                With([](auto& f) { f.stallSaveFrame = 1; }),
-                                -1,
-                                {"Error! [Save config] send timeout. (Serial)"}},
-                      SaveFault{
-                          "NoiseIsIgnored", With([](auto& f) { f.chattySave = true; }), 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SerialSaveFault,
+                         ::testing::Values(SaveFault{"Refused",
+                                                     With([](auto& f) { f.refuseSaveFrame = 3; }),
+                                                     TransferResult::Refused,
+                                                     {}},
+                                           SaveFault{
+                                               "NoAnswer",
+                                               With([](auto& f) { f.stallSaveFrame = 1; }),
+                                               TransferResult::Timeout,
+                                               {"Error! [Save config] send timeout. (Serial)"}},
+                                           SaveFault{"NoiseIsIgnored",
+                                                     With([](auto& f) { f.chattySave = true; }),
+                                                     TransferResult::Done,
+                                                     {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialProtocol, PortThatCannotBeOpenedIsReportedWithTheReason) {
     SerialRig rig;
-    EXPECT_EQ(rig.comm.SerialConnect("/dev/tunewise-no-such-port", 9600), -1);
+    EXPECT_EQ(rig.comm.SerialConnect("/dev/tunewise-no-such-port", 9600),
+              SerialConnectResult::PortNotOpened);
     ASSERT_EQ(rig.host.Messages().size(), 1u);
     EXPECT_TRUE(rig.host.Messages()[0].starts_with("Error! Serial port is in use.\n/dev/"));
     EXPECT_FALSE(rig.comm.SerialIsOpen());
@@ -288,7 +298,7 @@ TEST(SerialProtocol, PortThatCannotBeOpenedIsReportedWithTheReason) {
     other.SetQueue(&otherQueue);
     ASSERT_EQ(other.OpenPort(rig.simPort->Path(), 9600), 1);
     rig.host.Clear();
-    EXPECT_EQ(rig.Connect(), -1);
+    EXPECT_EQ(rig.Connect(), SerialConnectResult::PortNotOpened);
     EXPECT_EQ(rig.host.Messages(),
               std::vector<std::string>{"Error! Serial port is in use.\n" + rig.simPort->Path() +
                                        ": held by another program"});

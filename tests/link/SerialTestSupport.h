@@ -55,7 +55,7 @@ struct SerialRig {
         comm.SerialDisconnect();
         simPort->Stop();
     }
-    int Connect() { return comm.SerialConnect(simPort->Path(), 9600); }
+    SerialConnectResult Connect() { return comm.SerialConnect(simPort->Path(), 9600); }
 
     sim::SimDevice device;
     std::unique_ptr<sim::SimSerialPort> simPort;

@@ -28,7 +28,7 @@ class FirmwareDownload : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(bootLoader_->Start(error)) << error;
         comm_.InitSerial(host_);
-        ASSERT_EQ(comm_.OpenSerialForFirmware(bootLoader_->PortPath()), 0)
+        ASSERT_EQ(comm_.OpenSerialForFirmware(bootLoader_->PortPath()), SerialOpenResult::Opened)
             << comm_.SerialPortError();
     }
     void TearDown() override {
@@ -49,7 +49,8 @@ class FirmwareDownload : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         std::string error;
-        EXPECT_EQ(comm_.LoadFirmwareFile(path.string(), error), 0) << error;
+        EXPECT_EQ(comm_.LoadFirmwareFile(path.string(), error), FirmwareFileResult::Loaded)
+            << error;
         std::filesystem::remove(path);
         return bytes;
     }
@@ -76,7 +77,7 @@ class FirmwareDownload : public ::testing::Test {
 
 TEST_F(FirmwareDownload, WholeBuiltInImageArrivesIntact) {
     Open(Unpaced());
-    ASSERT_EQ(comm_.DownloadFirmware(0), 0);
+    ASSERT_EQ(comm_.DownloadFirmware(0), FirmwareResult::Updated);
 
     const auto report = bootLoader_->Report();
     EXPECT_TRUE(report.complete);
@@ -100,7 +101,7 @@ TEST_F(FirmwareDownload, AnswersAndFaults) {
     struct Case {
         const char* name;
         sim::BootLoaderFaults faults;
-        int result;
+        FirmwareResult result;
         std::vector<int> arrivals;
         int restarts;
     };
@@ -112,42 +113,42 @@ TEST_F(FirmwareDownload, AnswersAndFaults) {
     const Case cases[] = {
         {"repeat request sends the same block again",
          faults([](auto& f) { f.repeatAtBlock = 5, f.repeatCount = 3; }),
-         0,
+         FirmwareResult::Updated,
          {1, 1, 1, 1, 1, 4, 1, 1, 1, 1},
          0},
         {"abandon restarts at block 0 after a new ready signal",
          faults([](auto& f) { f.abandonAtBlock = 6; }),
-         0,
+         FirmwareResult::Updated,
          {2, 2, 2, 2, 2, 2, 2, 1, 1, 1},
          1},
         {"three bytes at once are discarded, the tool waits on",
          faults([](auto& f) { f.strayAtBlock = 3; }),
-         0,
+         FirmwareResult::Updated,
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
          0},
         {"nine refusals in a row are still borne",
          faults([](auto& f) { f.repeatAtBlock = 4, f.repeatCount = 9; }),
-         0,
+         FirmwareResult::Updated,
          {1, 1, 1, 1, 10, 1, 1, 1, 1, 1},
          0},
         {"ten refusals in a row end the download",
          faults([](auto& f) { f.repeatAtBlock = 4, f.repeatCount = 1000; }),
-         -1,
+         FirmwareResult::BlockRefused,
          {1, 1, 1, 1, 10},
          0},
         {"an accepted last block is sent again, never a block past it",
          faults([](auto& f) { f.lastNotComplete = true; }),
-         -1,
+         FirmwareResult::BlockRefused,
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 10},
          0},
         {"silence after a block ends the download after the idle limit",
          faults([](auto& f) { f.silentAtBlock = 2; }),
-         -1,
+         FirmwareResult::NoAnswer,
          {1, 1, 1},
          0},
         {"no ready signal ends the download after the idle limit",
          faults([](auto& f) { f.noReady = true; }),
-         -1,
+         FirmwareResult::NoAnswer,
          {},
          0},
     };
@@ -159,8 +160,8 @@ TEST_F(FirmwareDownload, AnswersAndFaults) {
         const auto report = bootLoader_->Report();
         EXPECT_EQ(report.arrivals, c.arrivals);
         EXPECT_EQ(report.restarts, c.restarts);
-        EXPECT_EQ(report.complete, c.result == 0);
-        if (c.result == 0) {
+        EXPECT_EQ(report.complete, c.result == FirmwareResult::Updated);
+        if (c.result == FirmwareResult::Updated) {
             EXPECT_EQ(report.image, Padded(bytes));
             EXPECT_EQ(report.lastField, 0x8009);
         }
@@ -175,7 +176,7 @@ TEST_F(FirmwareDownload, StopFromAnotherThreadEndsTheDownload) {
     auto worker = std::async(std::launch::async, [&] { return comm_.DownloadFirmware(0); });
     ASSERT_TRUE(bootLoader_->WaitForBlocks(20, 10s));
     comm_.StopFirmwareDownload();
-    EXPECT_EQ(worker.get(), -1);
+    EXPECT_EQ(worker.get(), FirmwareResult::Stopped);
     const int sent = static_cast<int>(comm_.FirmwareBlocksSent());
     EXPECT_LT(sent, 1137);
     EXPECT_FALSE(bootLoader_->Report().complete);
@@ -184,16 +185,17 @@ TEST_F(FirmwareDownload, StopFromAnotherThreadEndsTheDownload) {
     bootLoader_->Stop();
     Open(Unpaced());
     LoadSmallFile();
-    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), 0);
+    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), FirmwareResult::Updated);
     EXPECT_EQ(bootLoader_->Report().blocksAccepted, 10);
 }
 
 TEST_F(FirmwareDownload, NothingToSendOrNoWhereToSendIt) {
-    EXPECT_EQ(comm_.DownloadFirmware(0), -1);  // port closed
+    EXPECT_EQ(comm_.DownloadFirmware(0), FirmwareResult::PortClosed);
     Open(Unpaced());
-    EXPECT_EQ(comm_.DownloadFirmware(2), -1);  // past the table
-    EXPECT_EQ(comm_.DownloadFirmware(-1), -1);
-    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), -1);  // no file loaded
+    EXPECT_EQ(comm_.DownloadFirmware(2), FirmwareResult::NoImage);  // past the table
+    EXPECT_EQ(comm_.DownloadFirmware(-1), FirmwareResult::NoImage);
+    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage),
+              FirmwareResult::NoImage);  // no file loaded
     EXPECT_EQ(bootLoader_->Report().bytesReceived, 0u);
 }
 
@@ -202,8 +204,12 @@ TEST(FirmwareFile, SizeIsCheckedBeforeAnythingIsSent) {
     std::filesystem::create_directories(folder);
     const struct {
         std::size_t size;  // SIZE_MAX: no such file
-        int result;
-    } cases[] = {{0, -1}, {1, 0}, {512 * 1024, 0}, {512 * 1024 + 1, -1}, {SIZE_MAX, -1}};
+        FirmwareFileResult result;
+    } cases[] = {{0, FirmwareFileResult::BadSize},
+                 {1, FirmwareFileResult::Loaded},
+                 {512 * 1024, FirmwareFileResult::Loaded},
+                 {512 * 1024 + 1, FirmwareFileResult::BadSize},
+                 {SIZE_MAX, FirmwareFileResult::CannotOpen}};
     ProductDataStruct record;
     CommTools comm(record);
     for (const auto& c : cases) {
@@ -213,8 +219,8 @@ TEST(FirmwareFile, SizeIsCheckedBeforeAnythingIsSent) {
         }
         std::string error;
         EXPECT_EQ(comm.LoadFirmwareFile(path.string(), error), c.result) << c.size;
-        EXPECT_EQ(error.empty(), c.result == 0) << c.size;
-        if (c.result == 0) {
+        EXPECT_EQ(error.empty(), c.result == FirmwareFileResult::Loaded) << c.size;
+        if (c.result == FirmwareFileResult::Loaded) {
             EXPECT_EQ(comm.FirmwareFileLength(), c.size);
         }
     }

@@ -29,8 +29,8 @@ class FakeFirmwareLink : public FirmwareLink {
         loadedPath = path;
         return path.ends_with(".bin") ? std::string() : std::string("Not a firmware file.");
     }
-    int Download(int index) override { return Run(index); }
-    int DownloadFile() override { return Run(-1); }
+    FirmwareResult Download(int index) override { return Run(index); }
+    FirmwareResult DownloadFile() override { return Run(-1); }
     void Stop() override {
         std::lock_guard lock(mutex_);
         stopped_ = true;
@@ -38,7 +38,7 @@ class FakeFirmwareLink : public FirmwareLink {
     }
     bool TakeActivity() override { return activity_.exchange(false); }
 
-    void Finish(int result) {
+    void Finish(FirmwareResult result) {
         std::lock_guard lock(mutex_);
         result_ = result;
         changed_.notify_all();
@@ -60,7 +60,7 @@ class FakeFirmwareLink : public FirmwareLink {
     std::string loadedPath;
 
   private:
-    int Run(int index) {
+    FirmwareResult Run(int index) {
         std::unique_lock lock(mutex_);
         started_.push_back(index);
         running_ = true;
@@ -69,7 +69,7 @@ class FakeFirmwareLink : public FirmwareLink {
         changed_.wait_for(lock, std::chrono::seconds(30),
                           [&] { return stopped_ || result_.has_value(); });
         running_ = false;
-        const int result = result_.value_or(-1);
+        const FirmwareResult result = result_.value_or(FirmwareResult::Stopped);
         result_.reset();
         return result;
     }
@@ -77,7 +77,7 @@ class FakeFirmwareLink : public FirmwareLink {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<int> started_;
-    std::optional<int> result_;
+    std::optional<FirmwareResult> result_;
     bool running_ = false;
     bool stopped_ = false;
     std::atomic<bool> activity_{false};
@@ -108,7 +108,7 @@ class FirmupDlgTest : public ::testing::Test {
         dialog.SetCountdownTick(std::chrono::milliseconds(10));
     }
     void TearDown() override {
-        link.Finish(-1);
+        link.Finish(FirmwareResult::NoAnswer);
         dialog.hide();
     }
     QPushButton* Run() { return Find<QPushButton>(&dialog, "runButton"); }
@@ -190,7 +190,7 @@ TEST_F(FirmupDlgTest, DownloadSucceeds) {
         QTRY_COMPARE_WITH_TIMEOUT(Bar()->value(), 10 * step, 5000);
     }
     Screenshot(&dialog, QStringLiteral("firmup_downloading"));
-    link.Finish(0);
+    link.Finish(FirmwareResult::Updated);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
     EXPECT_EQ(prompts.messages[0], "Update Success.");
     EXPECT_FALSE(dialog.DownloadRunning());
@@ -204,13 +204,13 @@ TEST_F(FirmupDlgTest, DownloadSucceeds) {
 TEST_F(FirmupDlgTest, FailureAllowsAnotherRun) {
     OpenAndWaitForRun();
     StartDownload();
-    link.Finish(-1);
+    link.Finish(FirmwareResult::NoAnswer);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
     EXPECT_EQ(prompts.messages[0], "Update Fail.");
     EXPECT_TRUE(Run()->isEnabled());
     EXPECT_TRUE(Images()->isEnabled());
     StartDownload();
-    link.Finish(0);
+    link.Finish(FirmwareResult::Updated);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{2}, 5000);
     EXPECT_EQ(prompts.messages[1], "Update Success.");
     EXPECT_EQ(link.Started(), (std::vector<int>{0, 0}));
@@ -259,7 +259,7 @@ TEST_F(FirmupDlgTest, ImageFromFile) {
     EXPECT_EQ(link.loadedPath, "/tmp/images/device-0.92.bin");
     StartDownload();
     EXPECT_EQ(link.Started(), (std::vector<int>{-1}));
-    link.Finish(0);
+    link.Finish(FirmwareResult::Updated);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{2}, 5000);
     EXPECT_EQ(prompts.messages[1], "Update Success.");
 }

@@ -35,7 +35,8 @@ class FirmupDownloadTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(bootLoader->Start(error)) << error;
         comm.InitSerial(host);
-        ASSERT_EQ(comm.OpenSerialForFirmware(bootLoader->PortPath()), 0) << comm.SerialPortError();
+        ASSERT_EQ(comm.OpenSerialForFirmware(bootLoader->PortPath()), SerialOpenResult::Opened)
+            << comm.SerialPortError();
         dialog = std::make_unique<FirmupDlg>(comm);
         dialog->SetPrompts(prompts);
         dialog->SetCountdownTick(10ms);

@@ -27,7 +27,7 @@ TEST(PageSaveTest, EditsOnThePagesArriveInTheDevice) {
     CommTools comm(record, options);
     comm.InitSerial(host);
     comm.InitSocket();
-    ASSERT_EQ(comm.EthernetConnect("127.0.0.1"), 0);
+    ASSERT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::Connected);
     ASSERT_EQ(record.CheckModel(), 0);
 
     EthernetConf_Dlg ethernet(record);
@@ -54,7 +54,7 @@ TEST(PageSaveTest, EditsOnThePagesArriveInTheDevice) {
     TypeInto(Find<QLineEdit>(&gates, "endData3"), QStringLiteral("!1B"));
     gates.hide();
 
-    ASSERT_EQ(comm.EthernetSaveConfig(), 0);
+    ASSERT_EQ(comm.EthernetSaveConfig(), TransferResult::Done);
     EXPECT_EQ(device.SaveCount(), 1);
     ProductDataStruct saved;
     saved.SetConfigImage(device.Image());

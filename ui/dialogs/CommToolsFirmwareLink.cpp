@@ -15,16 +15,16 @@ std::uint16_t CommToolsFirmwareLink::ImageVersion(int index) const {
 
 std::string CommToolsFirmwareLink::LoadImageFile(const std::string& path) {
     std::string error;
-    if (comm_.LoadFirmwareFile(path, error) == 0)
+    if (comm_.LoadFirmwareFile(path, error) == FirmwareFileResult::Loaded)
         return {};
     return error.empty() ? std::string("The firmware file cannot be used.") : error;
 }
 
-int CommToolsFirmwareLink::Download(int index) {
+FirmwareResult CommToolsFirmwareLink::Download(int index) {
     return comm_.DownloadFirmware(index);
 }
 
-int CommToolsFirmwareLink::DownloadFile() {
+FirmwareResult CommToolsFirmwareLink::DownloadFile() {
     return comm_.DownloadFirmware(CommTools::kFirmwareFileImage);
 }
 

@@ -16,8 +16,8 @@ class CommToolsFirmwareLink : public FirmwareLink {
     int ImageCount() const override;
     std::uint16_t ImageVersion(int index) const override;
     std::string LoadImageFile(const std::string& path) override;
-    int Download(int index) override;
-    int DownloadFile() override;
+    FirmwareResult Download(int index) override;
+    FirmwareResult DownloadFile() override;
     void Stop() override;
     bool TakeActivity() override;
 

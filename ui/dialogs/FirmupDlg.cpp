@@ -195,8 +195,8 @@ void FirmupDlg::StartDownload() {
     link_.TakeActivity();  // a flag left from an earlier run means nothing now
     const bool fromFile = selected == link_.ImageCount();
     downloadThread_ = std::thread([this, fromFile, index = fwSelected] {
-        const int result = fromFile ? link_.DownloadFile() : link_.Download(index);
-        fwResult = result == 0 ? kSuccess : kFailure;
+        const FirmwareResult result = fromFile ? link_.DownloadFile() : link_.Download(index);
+        fwResult = result == FirmwareResult::Updated ? kSuccess : kFailure;
     });
     watchTimer_.start(kWatchPeriodMs, this);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/LinkResult.h"
+
 namespace tunewise::ui {
 
 class FirmwareLink {
@@ -17,9 +19,9 @@ class FirmwareLink {
     // Reads an image file for DownloadFile; an empty result on success, else the reason.
     virtual std::string LoadImageFile(const std::string& path) = 0;
 
-    // Both run on the worker thread and return 0 on success.
-    virtual int Download(int index) = 0;
-    virtual int DownloadFile() = 0;
+    // Both run on the worker thread.
+    virtual FirmwareResult Download(int index) = 0;
+    virtual FirmwareResult DownloadFile() = 0;
     // Called from the window's thread: makes a running download return soon.
     virtual void Stop() = 0;
 

@@ -79,17 +79,18 @@ void MultiKDR_userconfigDlg::Connect() {
             return;
         }
         if (comm_.SerialConnect(portSelector_->currentText().toStdString(),
-                                settings::kConfigBaudRate) != 0) {
+                                settings::kConfigBaudRate) != SerialConnectResult::Connected) {
             comm_.SerialDisconnect();
             FillProgress();
             return;
         }
     } else {
-        const int result = comm_.EthernetConnect(deviceAddress_->text().toStdString());
-        if (result != 0) {
-            if (result == -4)
+        const EthernetConnectResult result =
+            comm_.EthernetConnect(deviceAddress_->text().toStdString());
+        if (result != EthernetConnectResult::Connected) {
+            if (result == EthernetConnectResult::NoGreeting)
                 prompts_.ShowMessage(this, QStringLiteral("Connect Fail"));
-            else if (result == -2)
+            else if (result == EthernetConnectResult::PasswordRefused)
                 prompts_.ShowMessage(this, QStringLiteral("Password Error"));
             else
                 prompts_.ShowMessage(this, QStringLiteral("Login Failed"));
@@ -134,12 +135,12 @@ void MultiKDR_userconfigDlg::Disconnect() {
 void MultiKDR_userconfigDlg::Load() {
     SetProgress(0, 300);
     if (SerialMode()) {
-        if (comm_.SerialLoadConfig() != 0) {
+        if (comm_.SerialLoadConfig() != TransferResult::Done) {
             prompts_.ShowMessage(this, QStringLiteral("Load Failed"));
             host_->Post(WM_LINK_FAILED);
         }
         comm_.frameSeq = 0;
-    } else if (comm_.EthernetLoad() != 0) {
+    } else if (comm_.EthernetLoad() != TransferResult::Done) {
         prompts_.ShowMessage(this, QStringLiteral("Load Failed"));
         host_->Post(WM_LINK_FAILED);
     }
@@ -151,8 +152,9 @@ void MultiKDR_userconfigDlg::Load() {
 }
 
 void MultiKDR_userconfigDlg::Save() {
-    const int result = SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
-    if (result != 0) {
+    const TransferResult result =
+        SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
+    if (result != TransferResult::Done) {
         prompts_.ShowMessage(this, QStringLiteral("Save Failed"));
         host_->Post(WM_LINK_FAILED);
         return;

@@ -9,14 +9,18 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 
-#include "link/BufferQueue.h"
 #include "link/LinkHost.h"
+#include "link/codec/BufferQueue.h"
 
 namespace tunewise {
+
+// The termios code of a line speed; nothing for a speed a port cannot be set to.
+std::optional<speed_t> TermiosSpeed(std::uint32_t speed);
 
 class COMPort {
   public:

@@ -1,4 +1,4 @@
-#include "link/ReplyBuffer.h"
+#include "link/codec/ReplyBuffer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/UniqueFd.h"
+#include "link/os/UniqueFd.h"
 
 #include <unistd.h>
 

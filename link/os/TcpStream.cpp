@@ -1,7 +1,8 @@
-#include "link/TcpStream.h"
+#include "link/os/TcpStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -11,6 +12,8 @@ namespace tunewise {
 
 int TcpStream::Open() {
     fd_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connecting_ = false;
+    failure_ = fd_.Valid() ? 0 : errno;
     return fd_.Valid() ? 0 : -1;
 }
 
@@ -26,17 +29,35 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
         error = std::strerror(errno);
         return -1;
     }
-    if (::connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ||
-        errno == EINPROGRESS || errno == EINTR) {
+    if (::connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+        return 0;
+    if (errno == EINPROGRESS || errno == EINTR) {
+        connecting_ = true;
         return 0;
     }
+    failure_ = errno;
     error = std::strerror(errno);
     return -1;
+}
+
+bool TcpStream::ConnectDone() {
+    pollfd look{fd_.Get(), POLLOUT, 0};
+    if (::poll(&look, 1, 0) <= 0)
+        return false;  // still under way
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    connecting_ = false;
+    failure_ = error;
+    return error == 0;
 }
 
 long TcpStream::Receive(std::span<std::uint8_t> into) {
     if (!fd_)
         return kClosed;
+    if (connecting_ && !ConnectDone())
+        return connecting_ ? 0 : kClosed;
     if (into.empty())
         return 0;
     for (;;) {
@@ -47,7 +68,10 @@ long TcpStream::Receive(std::span<std::uint8_t> into) {
             return kClosed;
         if (errno == EINTR)
             continue;
-        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : kClosed;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        failure_ = errno;
+        return kClosed;
     }
 }
 

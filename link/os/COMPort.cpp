@@ -1,4 +1,4 @@
-#include "link/COMPort.h"
+#include "link/os/COMPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHangupBackoffMs = 200;
 constexpr std::size_t kReadBlock = 4096;
 
-std::optional<speed_t> SpeedConstant(std::uint32_t speed) {
+}  // namespace
+
+std::optional<speed_t> TermiosSpeed(std::uint32_t speed) {
     switch (speed) {
         case 1200:
             return B1200;
@@ -52,6 +54,8 @@ std::optional<speed_t> SpeedConstant(std::uint32_t speed) {
             return std::nullopt;
     }
 }
+
+namespace {
 
 std::string Reason(const std::string& path, int error) {
     switch (error) {
@@ -151,7 +155,7 @@ bool COMPort::IsOpen() const {
 }
 
 bool COMPort::ApplyLineSettings(std::uint32_t speed) {
-    const auto constant = SpeedConstant(speed);
+    const auto constant = TermiosSpeed(speed);
     if (!constant) {
         errno = EINVAL;
         return false;

@@ -1,6 +1,8 @@
-#include "link/DeviceListRow.h"
+#include "link/codec/DeviceListRow.h"
 
 #include <algorithm>
+
+#include "model/ValueText.h"
 
 namespace tunewise {
 
@@ -20,11 +22,7 @@ std::string ZeroEnded(const FoundDevice& device, std::size_t from, std::size_t e
 
 DeviceListRow DeviceListRow::From(const FoundDevice& device) {
     DeviceListRow row;
-    for (std::size_t i = 0; i < device.address.size(); ++i) {
-        if (i != 0)
-            row.address += '.';
-        row.address += std::to_string(device.address[i]);
-    }
+    row.address = DottedText(device.address);
     // The list cuts the block at offset 48, so neither text reads beyond it.
     row.model = ZeroEnded(device, kModelOffset, kDescriptionEnd);
     row.description = ZeroEnded(device, kDescriptionOffset, kDescriptionEnd);

@@ -1,4 +1,4 @@
-#include "link/TransferFrame.h"
+#include "link/codec/TransferFrame.h"
 
 #include <algorithm>
 

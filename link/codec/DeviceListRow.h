@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/FoundDevice.h"
+#include "link/codec/FoundDevice.h"
 
 namespace tunewise {
 

@@ -1,4 +1,4 @@
-#include "link/SerialPortEnum.h"
+#include "link/os/SerialPortEnum.h"
 
 #include <libudev.h>
 

@@ -1,4 +1,4 @@
-#include "link/DiscoveryReceiver.h"
+#include "link/os/DiscoveryReceiver.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

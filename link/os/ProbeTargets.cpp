@@ -1,4 +1,4 @@
-#include "link/ProbeTargets.h"
+#include "link/os/ProbeTargets.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "link/LinkHost.h"
-#include "link/UniqueFd.h"
+#include "link/os/UniqueFd.h"
 
 namespace tunewise {
 
