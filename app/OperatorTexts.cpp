@@ -25,6 +25,24 @@ std::string_view ConfigLoadFailure(ConfigLoadStatus status) {
 
 }  // namespace
 
+std::string_view EthernetConnectFailure(EthernetConnectResult result) {
+    switch (result) {
+        case EthernetConnectResult::Connected:
+            return {};
+        case EthernetConnectResult::NoGreeting:
+            return kConnectFail;
+        case EthernetConnectResult::PasswordRefused:
+            return kPasswordError;
+        default:
+            break;
+    }
+    return kLoginFailed;
+}
+
+std::string_view FirmwareMessage(FirmwareResult result) {
+    return result == FirmwareResult::Updated ? kUpdateSuccess : kUpdateFail;
+}
+
 std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result) {
     std::vector<std::string> messages;
     if (result.compatibilityMode)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "configfile/ConfigFile.h"
+#include "link/LinkResult.h"
+#include "link/LinkTexts.h"
 
 namespace tunewise::texts {
 
@@ -25,9 +27,14 @@ inline constexpr std::string_view kLoadFailed = "Load Failed";
 inline constexpr std::string_view kSaveFailed = "Save Failed";
 inline constexpr std::string_view kSaveSuccess = "Save Success\nDevice Rebooting...";
 
+// What the window and the command line show after a failed Ethernet connect, beyond what the
+// link itself has shown.
+std::string_view EthernetConnectFailure(EthernetConnectResult result);
+
 // Firmware download.
 inline constexpr std::string_view kUpdateSuccess = "Update Success.";
 inline constexpr std::string_view kUpdateFail = "Update Fail.";
+std::string_view FirmwareMessage(FirmwareResult result);
 
 // Configuration file.
 inline constexpr std::string_view kConfigSaveFailed = "[Error] Config Data Save Failed!";

@@ -1,5 +1,6 @@
 #include "cli/DeviceSession.h"
 
+#include "app/OperatorTexts.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise::cli {
@@ -25,16 +26,13 @@ int ConnectDevice(CliContext& context) {
     } else {
         const EthernetConnectResult result = context.comm.EthernetConnect(options.ip);
         if (result != EthernetConnectResult::Connected) {
-            context.host.ShowMessage(result == EthernetConnectResult::NoGreeting ? "Connect Fail"
-                                     : result == EthernetConnectResult::PasswordRefused
-                                         ? "Password Error"
-                                         : "Login Failed");
+            context.host.ShowMessage(std::string(texts::EthernetConnectFailure(result)));
             context.comm.EthernetDisconnect();
             return kExitFailed;
         }
     }
     if (context.record.CheckModel() != 0) {
-        context.host.ShowMessage("[Developers error]\nProduct Parameter Error");
+        context.host.ShowMessage(std::string(texts::kProductParameterError));
         DisconnectDevice(context);
         return kExitFailed;
     }
@@ -45,7 +43,7 @@ int LoadFromDevice(CliContext& context) {
     const TransferResult result =
         IsSerial(context) ? context.comm.SerialLoadConfig() : context.comm.EthernetLoad();
     if (result != TransferResult::Done) {
-        context.host.ShowMessage("Load Failed");
+        context.host.ShowMessage(std::string(texts::kLoadFailed));
         DisconnectDevice(context);
         return kExitFailed;
     }
@@ -57,10 +55,10 @@ int SaveToDevice(CliContext& context) {
         IsSerial(context) ? context.comm.SerialSaveConfig() : context.comm.EthernetSaveConfig();
     DisconnectDevice(context);
     if (result != TransferResult::Done) {
-        context.host.ShowMessage("Save Failed");
+        context.host.ShowMessage(std::string(texts::kSaveFailed));
         return kExitFailed;
     }
-    context.host.ShowMessage("Save Success\nDevice Rebooting...");
+    context.host.ShowMessage(std::string(texts::kSaveSuccess));
     return kExitOk;
 }
 

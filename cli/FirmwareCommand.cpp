@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/OperatorTexts.h"
 #include "cli/Command.h"
 #include "link/FirmwareImageTable.h"
 
@@ -87,7 +88,7 @@ int RunFirmware(CliContext& context) {
                      comm.FirmwareFileLength());
     }
     if (comm.OpenSerialForFirmware(context.options.serialPort) != SerialOpenResult::Opened) {
-        context.host.ShowMessage("Error! Serial port is in use.");
+        context.host.ShowMessage(std::string(texts::kSerialPortInUse));
         if (!comm.SerialPortError().empty())
             context.host.ShowMessage(comm.SerialPortError());
         return kExitFailed;
@@ -117,12 +118,12 @@ int RunFirmware(CliContext& context) {
         std::cerr << '\n';
     }
     if (result != FirmwareResult::Updated) {
-        context.host.ShowMessage("Update Fail.");
+        context.host.ShowMessage(std::string(texts::kUpdateFail));
         if (stopping)
             context.host.ShowMessage("The download was stopped.");
         return kExitFailed;
     }
-    context.host.ShowMessage("Update Success.");
+    context.host.ShowMessage(std::string(texts::kUpdateSuccess));
     return kExitOk;
 }
 

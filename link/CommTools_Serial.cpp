@@ -5,6 +5,7 @@
 #include <array>
 
 #include "link/CommTools.h"
+#include "link/LinkTexts.h"
 
 namespace tunewise {
 
@@ -49,7 +50,7 @@ SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::u
     if (serialOwner == nullptr)
         return SerialConnectResult::NotInitialised;
     if (port.OpenPort(portName, speed) != 1) {
-        std::string text = "Error! Serial port is in use.";
+        std::string text(texts::kSerialPortInUse);
         if (!port.LastError().empty())
             text += "\n" + port.LastError();
         serialOwner->ShowMessage(text);

@@ -26,8 +26,7 @@ QString Run(QFileDialog& dialog) {
 }  // namespace
 
 void DialogPrompts::ShowMessage(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kMessageCaption), text,
-                    QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Warning, MessageCaption(), text, QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/dialogs/FirmupDlg.h"
+#include "app/OperatorTexts.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -209,8 +210,9 @@ void FirmupDlg::OnWatch() {
         return;
     }
     FinishDownload();
-    prompts_->ShowMessage(this, result == kSuccess ? QStringLiteral("Update Success.")
-                                                   : QStringLiteral("Update Fail."));
+    const std::string_view text = result == kSuccess ? texts::kUpdateSuccess : texts::kUpdateFail;
+    prompts_->ShowMessage(this,
+                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void FirmupDlg::FinishDownload() {

@@ -1,4 +1,5 @@
 #include "ui/dialogs/FirmupPrompts.h"
+#include "ui/dialogs/Prompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -7,15 +8,14 @@ namespace tunewise::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("KDR Tunewise Tool");
-
 class ModalPrompts : public FirmupPrompts {
   public:
     void ShowMessage(QWidget* parent, const QString& text) override {
-        QMessageBox::warning(parent, kCaption, text, QMessageBox::Ok);
+        QMessageBox::warning(parent, MessageCaption(), text, QMessageBox::Ok);
     }
     bool AskYesNo(QWidget* parent, const QString& text) override {
-        return QMessageBox::question(parent, kCaption, text, QMessageBox::Yes | QMessageBox::No,
+        return QMessageBox::question(parent, MessageCaption(), text,
+                                     QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     }
     QString AskFirmwareFile(QWidget* parent) override {

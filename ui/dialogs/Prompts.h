@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "app/OperatorTexts.h"
+
 class QWidget;
 
 namespace tunewise::ui {
 
-// The caption of every message box of the program.
-inline constexpr const char* kMessageCaption = "KDR Tunewise Tool";
+// The caption of every message box of the program (the application's name as well).
+inline QString MessageCaption() {
+    return QString::fromUtf8(texts::kCaption.data(),
+                             static_cast<qsizetype>(texts::kCaption.size()));
+}
 
 class Prompts {
   public:

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <utility>
 
+#include "app/OperatorTexts.h"
 #include "model/ToolSettings.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
@@ -21,6 +22,10 @@
 namespace tunewise::ui {
 
 namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 constexpr int kProgressStep = 10;
 constexpr int kSearchTicks = 25;
@@ -75,7 +80,7 @@ void MultiKDR_userconfigDlg::Connect() {
     if (SerialMode()) {
         ClearDeviceList();
         if (portSelector_->currentIndex() <= 0) {
-            prompts_.ShowMessage(this, QStringLiteral("Invalid serial port."));
+            prompts_.ShowMessage(this, Text(texts::kInvalidSerialPort));
             return;
         }
         if (comm_.SerialConnect(portSelector_->currentText().toStdString(),
@@ -88,12 +93,7 @@ void MultiKDR_userconfigDlg::Connect() {
         const EthernetConnectResult result =
             comm_.EthernetConnect(deviceAddress_->text().toStdString());
         if (result != EthernetConnectResult::Connected) {
-            if (result == EthernetConnectResult::NoGreeting)
-                prompts_.ShowMessage(this, QStringLiteral("Connect Fail"));
-            else if (result == EthernetConnectResult::PasswordRefused)
-                prompts_.ShowMessage(this, QStringLiteral("Password Error"));
-            else
-                prompts_.ShowMessage(this, QStringLiteral("Login Failed"));
+            prompts_.ShowMessage(this, Text(texts::EthernetConnectFailure(result)));
             FillProgress();
             return;
         }
@@ -101,7 +101,7 @@ void MultiKDR_userconfigDlg::Connect() {
 
     ApplyState(CheckingState(SerialMode()));
     if (record_.CheckModel() != 0) {
-        prompts_.ShowMessage(this, QStringLiteral("[Developers error]\nProduct Parameter Error"));
+        prompts_.ShowMessage(this, Text(texts::kProductParameterError));
         comm_.SerialDisconnect();
         if (!SerialMode())
             comm_.EthernetDisconnect();
@@ -136,12 +136,12 @@ void MultiKDR_userconfigDlg::Load() {
     SetProgress(0, 300);
     if (SerialMode()) {
         if (comm_.SerialLoadConfig() != TransferResult::Done) {
-            prompts_.ShowMessage(this, QStringLiteral("Load Failed"));
+            prompts_.ShowMessage(this, Text(texts::kLoadFailed));
             host_->Post(WM_LINK_FAILED);
         }
         comm_.frameSeq = 0;
     } else if (comm_.EthernetLoad() != TransferResult::Done) {
-        prompts_.ShowMessage(this, QStringLiteral("Load Failed"));
+        prompts_.ShowMessage(this, Text(texts::kLoadFailed));
         host_->Post(WM_LINK_FAILED);
     }
     FillProgress();
@@ -155,11 +155,11 @@ void MultiKDR_userconfigDlg::Save() {
     const TransferResult result =
         SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
     if (result != TransferResult::Done) {
-        prompts_.ShowMessage(this, QStringLiteral("Save Failed"));
+        prompts_.ShowMessage(this, Text(texts::kSaveFailed));
         host_->Post(WM_LINK_FAILED);
         return;
     }
-    prompts_.ShowMessage(this, QStringLiteral("Save Success\nDevice Rebooting..."));
+    prompts_.ShowMessage(this, Text(texts::kSaveSuccess));
     Disconnect();
 }
 

@@ -15,7 +15,7 @@
 namespace tunewise::ui {
 
 int MultiKDR_userconfig::InitInstance(const QStringList& arguments) {
-    QApplication::setApplicationName(QString::fromLatin1(kMessageCaption));
+    QApplication::setApplicationName(MessageCaption());
 
     std::vector<std::string> args;
     for (const QString& argument : arguments)
