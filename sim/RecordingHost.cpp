@@ -28,13 +28,22 @@ std::optional<std::string> RecordingHost::AskPassword() {
 
 void RecordingHost::Pause(int milliseconds) {
     bool real = false;
+    std::function<void()> hook;
     {
         std::lock_guard lock(mutex_);
         pausedMs_ += milliseconds;
         real = realPauses_;
+        hook = pauseHook_;
     }
     if (real)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    else if (hook)
+        hook();
+}
+
+void RecordingHost::SetPauseHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    pauseHook_ = std::move(hook);
 }
 
 void RecordingHost::SetPassword(std::optional<std::string> password) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,9 @@ class RecordingHost : public LinkHost {
     void SetPassword(std::optional<std::string> password);
     // Pauses return at once when false (for silent-device paths where waiting proves nothing).
     void SetRealPauses(bool real);
+    // Runs in place of the wait while pauses are not real: a test waits there for a condition
+    // (the device has read what was sent) instead of for the pause's time.
+    void SetPauseHook(std::function<void()> hook);
 
     std::vector<LinkMessage> Posts() const;
     std::vector<FoundDevice> FoundDevices() const;
@@ -43,6 +47,7 @@ class RecordingHost : public LinkHost {
     std::optional<std::string> password_ = std::string(settings::kDefaultDevicePassword);
     int passwordQuestions_ = 0;
     bool realPauses_ = true;
+    std::function<void()> pauseHook_;
     long long pausedMs_ = 0;
 };
 

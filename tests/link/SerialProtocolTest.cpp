@@ -81,6 +81,11 @@ TEST(SerialProtocol, SilentDeviceGetsExactlyThirtySyncBytes) {
     faults.silent = true;
     SerialRig rig(faults);
     rig.host.SetRealPauses(false);  // nothing will come: only the count of pauses matters
+    // Each write first drops what the line has not sent yet; on a pseudo-terminal that is what
+    // the device has not read yet. A real pause gives the device the time; here each pause
+    // waits until the device has read the sync bytes so far.
+    std::size_t written = 0;
+    rig.host.SetPauseHook([&] { rig.simPort->WaitForReceived(++written, 5s); });
     EXPECT_EQ(rig.Connect(), SerialConnectResult::NoResponse);
     EXPECT_EQ(rig.host.Messages(), std::vector<std::string>{kNoResponse});
     EXPECT_EQ(rig.host.PausedMilliseconds(), 30 * 100);
