@@ -2,12 +2,12 @@
 // one line (or JSON object) per answer: address, model, description.
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/JsonText.h"
 #include "cli/Command.h"
 #include "link/codec/DeviceListRow.h"
 #include "model/DeviceText.h"
@@ -50,24 +50,6 @@ class SearchHost : public LinkHost {
     std::condition_variable changed_;
     std::vector<FoundDevice> found_;
 };
-
-std::string JsonText(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 bool ParseSeconds(const std::vector<std::string>& args, double& seconds, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -120,9 +102,9 @@ int RunSearch(CliContext& context) {
             const std::string model = text.ToUtf8(row.model);
             const std::string description = text.ToUtf8(row.description);
             if (context.options.json) {
-                std::cout << "{\"address\": " << JsonText(row.address)
-                          << ", \"model\": " << JsonText(model)
-                          << ", \"description\": " << JsonText(description) << "}\n";
+                std::cout << "{\"address\": " << JsonString(row.address)
+                          << ", \"model\": " << JsonString(model)
+                          << ", \"description\": " << JsonString(description) << "}\n";
             } else {
                 std::cout << row.address << '\t' << model << '\t' << description << '\n';
             }

@@ -47,10 +47,11 @@ ConfigImage SimDevice::DefaultImage() {
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i * 13 + 5);
     record.SetConfigImage(image);
+    // The device's own identification words, which the tool only reads.
     record.SetImageU16(layout::kParaId, 0x2704);
     record.SetImageU16(layout::kVer, 0x0105);
-    record.SetImageU16(layout::kPhyConf, 0x0001);
-    record.SetImageU16(layout::kEthDlyT, 10);
+    record.SetPhyConf(0x0001);
+    record.SetEthDlyT(10);
     record.SetTelnetPw(settings::kDefaultDevicePassword);
     record.SetDescription("Simulated device");
     record.SetTelnet(1);
@@ -66,7 +67,7 @@ ConfigImage SimDevice::DefaultImage() {
         record.SetBps(n, 9600);
         record.SetData(n, 8);
         record.SetParity(n, 0);
-        record.SetImageU8(layout::kSerialTable + layout::kSerialSize * n + layout::kSerialStop, 1);
+        record.SetStop(n, 1);
         record.SetSerialDlyT(n, 0);
     }
     for (std::uint8_t n = 0; n < GATE_COUNT; ++n) {
