@@ -41,7 +41,7 @@ int Burst(int devices) {
     if (responder.Start() != 0)
         return -1;
     LinkOptions link;
-    link.discoveryAddress = "127.0.0.1";
+    link.discoveryAddresses = {"127.0.0.1"};
     link.discoveryPort = responder.Port();
     ProductDataStruct record;
     CommTools comm(record, link);

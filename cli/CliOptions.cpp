@@ -47,7 +47,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& er
                 return std::nullopt;
             }
         } else if (arg == "--discovery-address") {
-            options.link.discoveryAddress = value;
+            options.link.discoveryAddresses.push_back(value);
         } else if (arg == "--discovery-port") {
             if (!ParsePort(value, options.link.discoveryPort)) {
                 error = "--discovery-port takes a port number 1-65535";

@@ -35,10 +35,12 @@ namespace tunewise {
 
 // Run-time options of the links; the defaults are the tool's settings.
 struct LinkOptions {
-    std::string discoveryAddress;  // empty: the limited broadcast plus every interface's own
+    // Where probes go; none: the limited broadcast plus every interface's own broadcast.
+    std::vector<std::string> discoveryAddresses;
     std::uint16_t discoveryPort = settings::kDiscoveryPort;
     std::uint16_t tcpPort = settings::kSessionTcpPort;
     std::vector<std::string> extraSerialPorts;  // paths given by option, listed as they are
+    std::string transcriptPath;  // where the session transcript goes (none: no transcript)
 };
 
 class CommTools {

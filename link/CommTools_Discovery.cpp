@@ -31,7 +31,7 @@ ProbeResult CommTools::SendProbe() {
     }
     std::string error;
     const auto targets =
-        ProbeTargets::List(options_.discoveryAddress, options_.discoveryPort, error);
+        ProbeTargets::List(options_.discoveryAddresses, options_.discoveryPort, error);
     if (!targets) {
         probeError = error;
         return ProbeResult::BadAddress;

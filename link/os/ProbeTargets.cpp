@@ -49,18 +49,19 @@ std::vector<in_addr> ProbeTargets::InterfaceBroadcasts() {
     return found;
 }
 
-std::optional<std::vector<sockaddr_in>> ProbeTargets::List(const std::string& address,
-                                                           std::uint16_t port, std::string& error) {
+std::optional<std::vector<sockaddr_in>> ProbeTargets::List(
+    const std::vector<std::string>& addresses, std::uint16_t port, std::string& error) {
     std::vector<sockaddr_in> targets;
-    if (!address.empty()) {
+    for (const std::string& address : addresses) {
         in_addr named{};
         if (inet_pton(AF_INET, address.c_str(), &named) != 1) {
             error = "not an IPv4 address: " + address;
             return std::nullopt;
         }
         targets.push_back(Destination(named, port));
-        return targets;
     }
+    if (!targets.empty())
+        return targets;
     in_addr limited{};
     inet_pton(AF_INET, std::string(settings::kDiscoveryAddress).c_str(), &limited);
     targets.push_back(Destination(limited, port));

@@ -31,7 +31,8 @@ class Discovery : public ::testing::Test {
         responder_ = std::make_unique<SimDiscovery>(std::move(options));
         ASSERT_EQ(responder_->Start(), 0);
         LinkOptions link;
-        link.discoveryAddress = address;
+        if (!address.empty())
+            link.discoveryAddresses = {address};
         link.discoveryPort = responder_->Port();
         comm_ = std::make_unique<CommTools>(record_, link);
         ASSERT_EQ(comm_->StartDiscovery(host_), DiscoveryStartResult::Started);
@@ -137,7 +138,7 @@ TEST_F(Discovery, NothingIsPostedAfterStop) {
 TEST_F(Discovery, AProbeThatGoesNowhereIsReported) {
     // A destination that is no address: nothing is sent.
     LinkOptions bad;
-    bad.discoveryAddress = "not-an-address";
+    bad.discoveryAddresses = {"not-an-address"};
     CommTools other(record_, bad);
     other.StartDiscovery(host_);
     EXPECT_EQ(other.SendProbe(), ProbeResult::BadAddress);

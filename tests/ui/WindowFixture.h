@@ -62,7 +62,7 @@ inline LinkOptions LoopbackOptions(std::uint16_t discoveryPort = 45871,
                                    std::uint16_t tcpPort = 45872,
                                    std::vector<std::string> serialPorts = {}) {
     LinkOptions options;
-    options.discoveryAddress = "127.255.255.255";
+    options.discoveryAddresses = {"127.255.255.255"};
     options.discoveryPort = discoveryPort;
     options.tcpPort = tcpPort;
     options.extraSerialPorts = std::move(serialPorts);

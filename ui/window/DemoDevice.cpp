@@ -90,7 +90,7 @@ bool DemoDevice::Start(const QString& toolPath, LinkOptions& options, std::strin
     }
     options.extraSerialPorts.push_back(serialLink.toStdString());
     options.tcpPort = static_cast<std::uint16_t>(tcpPort);
-    options.discoveryAddress = "127.255.255.255";
+    options.discoveryAddresses = {"127.255.255.255"};
     options.discoveryPort = static_cast<std::uint16_t>(discoveryPort);
     return true;
 }

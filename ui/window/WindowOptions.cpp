@@ -67,7 +67,7 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 error = name + ": not an IPv4 address: " + *text;
                 return std::nullopt;
             }
-            options.link.discoveryAddress = *text;
+            options.link.discoveryAddresses.push_back(*text);
         } else if (name == "--serial-port") {
             const auto text = value();
             if (!text)
