@@ -71,4 +71,16 @@ std::string TerminalText(std::string_view utf8) {
     return out;
 }
 
+std::string TerminalLines(std::string_view utf8) {
+    std::string out;
+    while (true) {
+        const std::size_t end = utf8.find('\n');
+        out += TerminalText(utf8.substr(0, end));
+        if (end == std::string_view::npos)
+            return out;
+        out += '\n';
+        utf8.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace tunewise

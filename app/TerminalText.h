@@ -12,5 +12,7 @@ namespace tunewise {
 // every byte that is not part of a whole UTF-8 character written as \xNN; everything else,
 // backslashes included, as it is.
 std::string TerminalText(std::string_view utf8);
+// The same for text of several lines: its line breaks stay.
+std::string TerminalLines(std::string_view utf8);
 
 }  // namespace tunewise

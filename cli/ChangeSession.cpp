@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/TerminalText.h"
 #include "cli/DeviceSession.h"
 
 namespace tunewise::cli {
@@ -13,8 +14,9 @@ int FinishChanges(CliContext& context, const ProductDataStruct& updated, const C
         std::cout << "{\"changes\": " << changes.Json()
                   << ", \"saved\": " << (save ? "true" : "false")
                   << ", \"dryRun\": " << (dryRun ? "true" : "false") << "}\n";
+        context.jsonPrinted = true;
     } else {
-        std::cout << changes.Text();
+        std::cout << TerminalLines(changes.Text());
         if (changes.Empty())
             std::cout << "no changes\n";
     }

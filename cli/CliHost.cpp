@@ -9,12 +9,16 @@
 #include <iostream>
 #include <thread>
 
+#include "app/TerminalText.h"
+
 namespace tunewise::cli {
 
 void CliHost::Post(LinkMessage, LinkPayload) {}
 
 void CliHost::ShowMessage(const std::string& text) {
-    std::cerr << text << '\n';
+    messages_.push_back(text);
+    // Line breaks stay; anything else a device or a file name could carry is escaped.
+    std::cerr << TerminalLines(text) << '\n';
 }
 
 std::optional<std::string> CliHost::AskPassword() {

@@ -1,8 +1,10 @@
-// The link operations' host on a terminal: messages to standard error, the password from a
-// file, the environment or a prompt without echo, pauses as plain sleeps.
+// The link operations' host on a terminal: messages to standard error (control characters
+// escaped), the password from a file, the environment or a prompt without echo, pauses as
+// plain sleeps.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/LinkHost.h"
 
@@ -17,8 +19,12 @@ class CliHost : public LinkHost {
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
 
+    // Every message shown so far, for the JSON error object.
+    const std::vector<std::string>& Messages() const { return messages_; }
+
   private:
     std::string passwordFile_;
+    std::vector<std::string> messages_;
 };
 
 }  // namespace tunewise::cli

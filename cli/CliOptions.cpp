@@ -1,84 +1,73 @@
 #include "cli/CliOptions.h"
 
-#include <charconv>
-
+#include "model/DeviceText.h"
 #include "model/ToolSettings.h"
+#include "model/ValueText.h"
 
 namespace tunewise::cli {
 
 namespace {
 
-bool ParsePort(const std::string& text, std::uint16_t& port) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535) {
-        return false;
-    }
-    port = static_cast<std::uint16_t>(value);
-    return true;
-}
+// An IPv4 address in dotted form.
+const CLI::Validator kDottedAddress(
+    [](std::string& text) {
+        return ParseDotted(text) ? std::string() : "not an IPv4 address: " + text;
+    },
+    "IPv4");
 
 }  // namespace
 
-std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& error) {
-    CliOptions options;
+void AddCliOptions(CLI::App& app, CliOptions& options) {
     options.deviceCodePage = std::string(settings::kDefaultDeviceCodePage);
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0)
-            break;
-        if (arg == "--json") {
-            options.json = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = "option " + arg + " needs a value";
-            return std::nullopt;
-        }
-        const std::string value = argv[++i];
-        if (arg == "--serial") {
-            options.serialPort = value;
-        } else if (arg == "--ip") {
-            options.ip = value;
-        } else if (arg == "--tcp-port") {
-            if (!ParsePort(value, options.link.tcpPort)) {
-                error = "--tcp-port takes a port number 1-65535";
-                return std::nullopt;
-            }
-        } else if (arg == "--discovery-address") {
-            options.link.discoveryAddresses.push_back(value);
-        } else if (arg == "--discovery-port") {
-            if (!ParsePort(value, options.link.discoveryPort)) {
-                error = "--discovery-port takes a port number 1-65535";
-                return std::nullopt;
-            }
-        } else if (arg == "--password-file") {
-            options.passwordFile = value;
-        } else if (arg == "--device-codepage") {
-            options.deviceCodePage = value;
-        } else {
-            error = "unknown option " + arg;
-            return std::nullopt;
-        }
-    }
-    if (i >= argc) {
-        error = "no command given";
-        return std::nullopt;
-    }
-    options.command = argv[i++];
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        // Global options may also follow the command.
-        if (arg == "--json") {
-            options.json = true;
-        } else {
-            options.args.push_back(arg);
-        }
-    }
+    const std::string link = "Device";
+    app.add_option("--serial", options.serialPort,
+                   "connect over this serial port (a name `ports` lists, or a device path)")
+        ->type_name("PORT")
+        ->group(link);
+    app.add_option("--ip", options.ip, "connect over Ethernet to this IPv4 address")
+        ->check(kDottedAddress)
+        ->type_name("ADDRESS")
+        ->group(link);
+    app.add_option("--tcp-port", options.link.tcpPort,
+                   "TCP port of the device's configuration session")
+        ->check(CLI::Range(1, 65535))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(link);
+    app.add_option("--discovery-address", options.link.discoveryAddresses,
+                   "where search probes go (repeatable); default: 255.255.255.255 and each "
+                   "interface's broadcast")
+        ->check(kDottedAddress)
+        ->type_name("ADDRESS")
+        ->group(link);
+    app.add_option("--discovery-port", options.link.discoveryPort, "port of the search probes")
+        ->check(CLI::Range(1, 65535))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(link);
+    app.add_option("--password-file", options.passwordFile,
+                   "the device password from the file's first line; else $TUNEWISE_PASSWORD; "
+                   "else asked without echo")
+        ->type_name("FILE")
+        ->group(link);
+    app.add_option("--device-codepage", options.deviceCodePage, "code page of the device's texts")
+        ->type_name("NAME")
+        ->capture_default_str()
+        ->group(link);
+    app.add_option("--log", options.link.transcriptPath,
+                   "append a timestamped transcript of the exchange (password masked)")
+        ->type_name("FILE")
+        ->group("Output");
+    app.add_flag("--json", options.json, "machine-readable output on standard output")
+        ->group("Output");
+}
+
+std::string FinishCliOptions(CliOptions& options) {
+    if (!DeviceText::IsKnownCodePage(options.deviceCodePage))
+        return "--device-codepage: unknown code page " + options.deviceCodePage;
     if (!options.serialPort.empty())
         options.link.extraSerialPorts.push_back(options.serialPort);
-    return options;
+    return {};
 }
 
 }  // namespace tunewise::cli

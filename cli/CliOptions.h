@@ -1,9 +1,9 @@
-// The command line of tunewise-cli: global options, then a command and its arguments.
+// The options every command of tunewise-cli takes, given before or after the command.
 #pragma once
 
-#include <optional>
+#include <CLI/CLI.hpp>
+
 #include <string>
-#include <vector>
 
 #include "link/CommTools.h"
 
@@ -12,15 +12,16 @@ namespace tunewise::cli {
 struct CliOptions {
     std::string serialPort;      // --serial
     std::string ip;              // --ip
-    LinkOptions link;            // --tcp-port, --discovery-address, --discovery-port
+    LinkOptions link;            // --tcp-port, --discovery-address, --discovery-port, --log
     std::string passwordFile;    // --password-file
     std::string deviceCodePage;  // --device-codepage
     bool json = false;           // --json
-    std::string command;
-    std::vector<std::string> args;  // the command's own arguments, options included
 };
 
-// Parses argv; on a usage error returns nothing and sets `error`.
-std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& error);
+// Adds the options to the program's parser; they fill `options` when it parses.
+void AddCliOptions(CLI::App& app, CliOptions& options);
+// Checks what the parser cannot (the code page is known); an error text, or empty. Completes
+// the link options (the serial port named is listed as it is).
+std::string FinishCliOptions(CliOptions& options);
 
 }  // namespace tunewise::cli

@@ -1,6 +1,9 @@
-// Commands register themselves here, one source file each:
-//   static const CommandRegistration kShow{"show", "connect, print ...", RunShow};
+// The commands of tunewise-cli. Each registers itself from its own source file with the
+// options and arguments it takes, and what runs it:
+//   static const CommandRegistration kShow{"show", "print ...", SetupShow};
 #pragma once
+
+#include <CLI/CLI.hpp>
 
 #include <functional>
 #include <map>
@@ -13,28 +16,41 @@
 
 namespace tunewise::cli {
 
-enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+enum ExitStatus {
+    kExitOk = 0,
+    kExitFailed = 1,  // the operation failed (or, for diff, the two differ)
+    kExitUsage = 2,
+};
 
 struct CliContext {
     const CliOptions& options;
     ProductDataStruct& record;
     CommTools& comm;
     CliHost& host;
+    // Set by a command that printed its JSON result, failed or not; otherwise a failure under
+    // --json prints {"error": ...}.
+    bool jsonPrinted = false;
 };
 
 using CommandFunction = std::function<int(CliContext&)>;
+// Adds the command's own options and arguments to its sub-command; returns what runs it.
+using CommandSetup = std::function<CommandFunction(CLI::App& command)>;
 
 struct Command {
-    std::string usage;
-    CommandFunction run;
+    std::string summary;
+    CommandSetup setup;
 };
 
 std::map<std::string, Command>& CommandTable();
 
 struct CommandRegistration {
-    CommandRegistration(const std::string& name, const std::string& usage, CommandFunction run) {
-        CommandTable()[name] = Command{usage, std::move(run)};
+    CommandRegistration(const std::string& name, const std::string& summary, CommandSetup setup) {
+        CommandTable()[name] = Command{summary, std::move(setup)};
     }
 };
+
+// A usage problem a command finds itself after parsing: the message on standard error, and
+// the usage exit status.
+int UsageError(const std::string& message);
 
 }  // namespace tunewise::cli

@@ -1,6 +1,9 @@
 // export FILE: connect, write the XML configuration file, disconnect.
 #include <iostream>
 
+#include <memory>
+
+#include "app/JsonText.h"
 #include "app/OperatorTexts.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
@@ -10,26 +13,32 @@ namespace tunewise::cli {
 
 namespace {
 
-int RunExport(CliContext& context) {
-    const auto& args = context.options.args;
-    if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0) {
-        std::cerr << "tunewise-cli: usage: export FILE\n";
-        return kExitUsage;
-    }
+int RunExport(CliContext& context, const std::string& file) {
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
     const ConfigSaveResult result =
-        SaveConfigFile(context.record, args[0], context.options.deviceCodePage);
+        SaveConfigFile(context.record, file, context.options.deviceCodePage);
     DisconnectDevice(context);
     if (!result.Ok()) {
         context.host.ShowMessage(texts::ConfigSaveMessage(result));
         return kExitFailed;
     }
+    if (context.options.json) {
+        std::cout << "{\"exported\": " << JsonString(file) << "}\n";
+        context.jsonPrinted = true;
+    }
     return kExitOk;
 }
 
-const CommandRegistration kExport{
-    "export", "export FILE             connect, write the XML configuration file", RunExport};
+CommandFunction SetupExport(CLI::App& command) {
+    auto file = std::make_shared<std::string>();
+    command.add_option("FILE", *file, "the XML file to write (a new file is readable by you only)")
+        ->required();
+    return [file](CliContext& context) { return RunExport(context, *file); };
+}
+
+const CommandRegistration kExport{"export", "connect, write the XML configuration file",
+                                  SetupExport};
 
 }  // namespace
 

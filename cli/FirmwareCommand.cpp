@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 
+#include "app/JsonText.h"
 #include "app/OperatorTexts.h"
+#include "app/TerminalText.h"
 #include "cli/Command.h"
 #include "link/FirmwareImageTable.h"
 
@@ -30,26 +33,6 @@ struct FirmwareArgs {
     std::string file;
 };
 
-std::optional<FirmwareArgs> ParseFirmwareArgs(const std::vector<std::string>& args) {
-    FirmwareArgs parsed;
-    if (args.size() != 2) {
-        return std::nullopt;
-    }
-    if (args[0] == "--image") {
-        const std::string& text = args[1];
-        if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos)
-            return std::nullopt;
-        parsed.image = std::stoi(text);
-        if (*parsed.image >= GetImageCount())
-            return std::nullopt;
-    } else if (args[0] == "--file" && !args[1].empty()) {
-        parsed.file = args[1];
-    } else {
-        return std::nullopt;
-    }
-    return parsed;
-}
-
 void DrawProgress(std::uint32_t sent, std::uint32_t total) {
     constexpr int kWidth = 40;
     const std::uint32_t shown = total == 0 ? 0 : sent * kWidth / total;
@@ -60,32 +43,24 @@ void DrawProgress(std::uint32_t sent, std::uint32_t total) {
     std::fflush(stderr);
 }
 
-int RunFirmware(CliContext& context) {
-    const auto parsed = ParseFirmwareArgs(context.options.args);
-    if (!parsed) {
-        std::cerr << "tunewise-cli: usage: firmware (--image N | --file FILE), N from 0 to "
-                  << GetImageCount() - 1 << '\n';
-        return kExitUsage;
-    }
-    if (context.options.serialPort.empty() || !context.options.ip.empty()) {
-        std::cerr << "tunewise-cli: firmware is downloaded over --serial PORT only\n";
-        return kExitUsage;
-    }
+int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
+    if (context.options.serialPort.empty() || !context.options.ip.empty())
+        return UsageError("firmware is downloaded over --serial PORT only");
     CommTools& comm = context.comm;
     int index = CommTools::kFirmwareFileImage;
-    if (parsed->image) {
-        index = *parsed->image;
+    if (parsed.image) {
+        index = *parsed.image;
         const unsigned version = GetImageVersion(index);
         std::fprintf(stderr, "Firmware v %2X.%02X, %u bytes\n", version >> 8, version & 0xFF,
                      GetImageLength(index));
     } else {
         std::string error;
-        if (comm.LoadFirmwareFile(parsed->file, error) != FirmwareFileResult::Loaded) {
+        if (comm.LoadFirmwareFile(parsed.file, error) != FirmwareFileResult::Loaded) {
             context.host.ShowMessage(error);
             return kExitFailed;
         }
-        std::fprintf(stderr, "Firmware file %s, %u bytes\n", parsed->file.c_str(),
-                     comm.FirmwareFileLength());
+        std::cerr << "Firmware file " << TerminalText(parsed.file) << ", "
+                  << comm.FirmwareFileLength() << " bytes\n";
     }
     if (comm.OpenSerialForFirmware(context.options.serialPort) != SerialOpenResult::Opened) {
         context.host.ShowMessage(std::string(texts::kSerialPortInUse));
@@ -124,15 +99,37 @@ int RunFirmware(CliContext& context) {
         return kExitFailed;
     }
     context.host.ShowMessage(std::string(texts::kUpdateSuccess));
+    if (context.options.json) {
+        std::cout << "{\"result\": " << JsonString(texts::kUpdateSuccess)
+                  << ", \"blocks\": " << comm.FirmwareBlocksTotal() << "}\n";
+        context.jsonPrinted = true;
+    }
     return kExitOk;
+}
+
+CommandFunction SetupFirmware(CLI::App& command) {
+    auto args = std::make_shared<FirmwareArgs>();
+    auto image = std::make_shared<int>(0);
+    CLI::Option* imageOption =
+        command.add_option("--image", *image, "a built-in image: 0 is the newest")
+            ->check(CLI::Range(0, GetImageCount() - 1));
+    CLI::Option* fileOption =
+        command.add_option("--file", args->file, "an image file (1 byte to 512 KiB)");
+    imageOption->excludes(fileOption);
+    command.require_option(1, 1);
+    return [args, image, imageOption](CliContext& context) {
+        FirmwareArgs chosen = *args;
+        if (imageOption->count() > 0)
+            chosen.image = *image;
+        return RunFirmware(context, chosen);
+    };
 }
 
 const CommandRegistration kFirmware{
     "firmware",
-    "firmware (--image N | --file FILE)\n"
-    "                          serial only: download a built-in image or an image file, with a\n"
-    "                          progress bar",
-    RunFirmware};
+    "serial only: download a built-in image (--image N) or an image file (--file FILE), with a "
+    "progress bar",
+    SetupFirmware};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // import FILE [--dry-run]: connect, apply the file to a copy of the record, print every field
 // whose bytes change, then save the copy to the device (unless --dry-run or nothing changed).
 #include <iostream>
+#include <memory>
 
 #include "app/ChangeList.h"
 #include "app/OperatorTexts.h"
@@ -14,23 +15,14 @@ namespace tunewise::cli {
 
 namespace {
 
-int RunImport(CliContext& context) {
+struct ImportArgs {
     std::string file;
     bool dryRun = false;
-    bool usageError = false;
-    for (const auto& arg : context.options.args) {
-        if (arg == "--dry-run") {
-            dryRun = true;
-        } else if (arg.rfind("--", 0) == 0 || !file.empty() || arg.empty()) {
-            usageError = true;
-        } else {
-            file = arg;
-        }
-    }
-    if (usageError || file.empty()) {
-        std::cerr << "tunewise-cli: usage: import FILE [--dry-run]\n";
-        return kExitUsage;
-    }
+};
+
+int RunImport(CliContext& context, const ImportArgs& args) {
+    const std::string& file = args.file;
+    const bool dryRun = args.dryRun;
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
 
@@ -47,10 +39,15 @@ int RunImport(CliContext& context) {
                          ChangeList::Between(context.record, updated, text, result.notes), dryRun);
 }
 
-const CommandRegistration kImport{"import",
-                                  "import FILE [--dry-run] connect, apply the file to the record, "
-                                  "print what changes, save to the device",
-                                  RunImport};
+CommandFunction SetupImport(CLI::App& command) {
+    auto args = std::make_shared<ImportArgs>();
+    command.add_option("FILE", args->file, "the XML configuration file")->required();
+    command.add_flag("--dry-run", args->dryRun, "print what would change, save nothing");
+    return [args](CliContext& context) { return RunImport(context, *args); };
+}
+
+const CommandRegistration kImport{
+    "import", "connect, apply the file, print what changes, save to the device", SetupImport};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/JsonText.h"
+#include "app/TerminalText.h"
 #include "cli/Command.h"
 #include "link/os/SerialPortEnum.h"
 
@@ -10,10 +11,6 @@ namespace tunewise::cli {
 namespace {
 
 int RunPorts(CliContext& context) {
-    if (!context.options.args.empty()) {
-        std::cerr << "tunewise-cli: usage: ports\n";
-        return kExitUsage;
-    }
     std::vector<SerialPortInfo> found;
     const std::string error = ListSerialPorts(found);
     std::vector<SerialPortInfo> ports;
@@ -37,14 +34,16 @@ int RunPorts(CliContext& context) {
                       << ", \"description\": " << JsonString(port.description)
                       << ", \"usb\": " << (port.isUsb ? "true" : "false") << "}";
         } else {
-            std::cout << name;
+            std::cout << TerminalText(name);
             if (!port.description.empty())
-                std::cout << '\t' << port.friendlyName << (port.isUsb ? "\tUSB" : "");
+                std::cout << '\t' << TerminalText(port.friendlyName) << (port.isUsb ? "\tUSB" : "");
             std::cout << '\n';
         }
     }
-    if (json)
+    if (json) {
         std::cout << (ports.empty() ? "]\n" : "\n]\n");
+        context.jsonPrinted = true;
+    }
     if (!error.empty()) {
         std::cerr << "tunewise-cli: cannot list the serial ports: " << error << '\n';
         return kExitFailed;
@@ -52,9 +51,8 @@ int RunPorts(CliContext& context) {
     return kExitOk;
 }
 
-const CommandRegistration kPorts{
-    "ports", "ports                   the serial ports, as the window's selector lists them",
-    RunPorts};
+const CommandRegistration kPorts{"ports", "the serial ports, as the window's selector lists them",
+                                 [](CLI::App&) -> CommandFunction { return RunPorts; }};
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/JsonText.h"
+#include "app/TerminalText.h"
 #include "cli/Command.h"
 #include "link/codec/DeviceListRow.h"
 #include "model/DeviceText.h"
@@ -51,39 +53,28 @@ class SearchHost : public LinkHost {
     std::vector<FoundDevice> found_;
 };
 
-bool ParseSeconds(const std::vector<std::string>& args, double& seconds, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--seconds" || i + 1 >= args.size()) {
-            error = "search takes only --seconds S";
-            return false;
-        }
-        std::size_t used = 0;
-        try {
-            seconds = std::stod(args[i + 1], &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != args[i + 1].size() || !(seconds > 0) || seconds > 3600) {
-            error = "--seconds takes a number of seconds above 0 (at most 3600)";
-            return false;
-        }
-        ++i;
+struct SearchArgs {
+    double seconds = 4.8;
+    bool csv = false;
+};
+
+// One CSV field as RFC 4180 quotes it: in double quotes when it holds a comma, a quote or a
+// line break, with quotes doubled.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
     }
-    return true;
+    return out + "\"";
 }
 
-int RunSearch(CliContext& context) {
-    double seconds = 4.8;
-    std::string error;
-    if (!ParseSeconds(context.options.args, seconds, error)) {
-        std::cerr << "tunewise-cli: " << error << '\n';
-        return kExitUsage;
-    }
+int RunSearch(CliContext& context, const SearchArgs& args) {
+    const double seconds = args.seconds;
     const DeviceText text(context.options.deviceCodePage);
-    if (!text.IsKnown()) {
-        std::cerr << "tunewise-cli: unknown device code page " << text.CodePage() << '\n';
-        return kExitUsage;
-    }
     SearchHost host(context.host);
     context.comm.StartDiscovery(host);
     if (context.comm.SendProbe() != ProbeResult::Sent) {
@@ -94,6 +85,9 @@ int RunSearch(CliContext& context) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(seconds));
+    if (args.csv && !context.options.json)
+        std::cout << "address,model,description\r\n";
+    context.jsonPrinted = context.options.json;
     std::size_t seen = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         for (const FoundDevice& device : host.NewAnswers(seen, deadline)) {
@@ -105,8 +99,12 @@ int RunSearch(CliContext& context) {
                 std::cout << "{\"address\": " << JsonString(row.address)
                           << ", \"model\": " << JsonString(model)
                           << ", \"description\": " << JsonString(description) << "}\n";
+            } else if (args.csv) {
+                std::cout << row.address << ',' << CsvField(TerminalText(model)) << ','
+                          << CsvField(TerminalText(description)) << "\r\n";
             } else {
-                std::cout << row.address << '\t' << model << '\t' << description << '\n';
+                std::cout << row.address << '\t' << TerminalText(model) << '\t'
+                          << TerminalText(description) << '\n';
             }
             std::cout.flush();
         }
@@ -117,9 +115,18 @@ int RunSearch(CliContext& context) {
     return kExitOk;
 }
 
+CommandFunction SetupSearch(CLI::App& command) {
+    auto args = std::make_shared<SearchArgs>();
+    command.add_option("--seconds", args->seconds, "how long to wait for answers")
+        ->check(CLI::Range(0.001, 3600.0))
+        ->capture_default_str();
+    command.add_flag("--csv", args->csv, "comma-separated values with a header line");
+    return [args](CliContext& context) { return RunSearch(context, *args); };
+}
+
 const CommandRegistration kSearch{
-    "search", "search [--seconds S]    broadcast a probe, list the answers for S seconds (4.8)",
-    RunSearch};
+    "search", "probe the network, list each device that answers: address, model, description",
+    SetupSearch};
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 // the values to a copy of the record, print every field whose bytes change, then save the
 // copy to the device (unless --dry-run or nothing changed).
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "app/ChangeList.h"
 #include "app/FieldAssignments.h"
+#include "app/TerminalText.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
@@ -15,31 +17,20 @@ namespace tunewise::cli {
 
 namespace {
 
-constexpr const char* kUsage = "tunewise-cli: usage: set KEY=VALUE... [--dry-run]\n";
+struct SetArgs {
+    std::vector<std::string> values;
+    bool dryRun = false;
+};
 
 int UsageErrors(const std::vector<std::string>& errors) {
     for (const std::string& error : errors)
-        std::cerr << "tunewise-cli: set: " << error << '\n';
+        std::cerr << "tunewise-cli: set: " << TerminalText(error) << '\n';
     return kExitUsage;
 }
 
-int RunSet(CliContext& context) {
-    bool dryRun = false;
-    std::vector<std::string> values;
-    for (const auto& arg : context.options.args) {
-        if (arg == "--dry-run") {
-            dryRun = true;
-        } else if (arg.rfind("--", 0) == 0) {
-            std::cerr << kUsage;
-            return kExitUsage;
-        } else {
-            values.push_back(arg);
-        }
-    }
-    if (values.empty()) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
+int RunSet(CliContext& context, const SetArgs& args) {
+    const std::vector<std::string>& values = args.values;
+    const bool dryRun = args.dryRun;
     const DeviceText text(context.options.deviceCodePage);
     const FieldAssignments assignments = FieldAssignments::Parse(values, text);
     if (!assignments.Ok())
@@ -57,10 +48,18 @@ int RunSet(CliContext& context) {
                          dryRun);
 }
 
-const CommandRegistration kSet{"set",
-                               "set KEY=VALUE... [--dry-run]  connect, change the fields (keys "
-                               "as `show` prints them), print what changes, save to the device",
-                               RunSet};
+CommandFunction SetupSet(CLI::App& command) {
+    auto args = std::make_shared<SetArgs>();
+    command
+        .add_option("KEY=VALUE", args->values, "fields and their new values, as show prints them")
+        ->required();
+    command.add_flag("--dry-run", args->dryRun, "print what would change, save nothing");
+    return [args](CliContext& context) { return RunSet(context, *args); };
+}
+
+const CommandRegistration kSet{
+    "set", "connect, change fields (KEY=VALUE as show prints them), print what changes, save",
+    SetupSet};
 
 }  // namespace
 

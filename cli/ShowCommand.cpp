@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/JsonText.h"
+#include "app/TerminalText.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "model/DeviceText.h"
@@ -75,14 +76,10 @@ std::string JsonArray(const ProductDataStruct& r, const DeviceText& text, FieldS
 
 void PrintText(const Lines& lines, const std::string& index = "") {
     for (const Shown& line : lines)
-        std::cout << line.key << index << '=' << line.value << '\n';
+        std::cout << line.key << index << '=' << TerminalText(line.value) << '\n';
 }
 
 int RunShow(CliContext& context) {
-    if (!context.options.args.empty()) {
-        std::cerr << "tunewise-cli: usage: show\n";
-        return kExitUsage;
-    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
     const ProductDataStruct record = context.record;
@@ -98,6 +95,7 @@ int RunShow(CliContext& context) {
                   << JsonArray(record, text, FieldScope::SerialPort, record.GetSerialCount())
                   << ",\n  \"gates\": "
                   << JsonArray(record, text, FieldScope::Gate, record.GetGateCount()) << "}}\n";
+        context.jsonPrinted = true;
         return kExitOk;
     }
     PrintText(ProductLines(record, text));
@@ -111,8 +109,8 @@ int RunShow(CliContext& context) {
 }
 
 const CommandRegistration kShow{
-    "show", "show                    connect, print the product information and every field",
-    RunShow};
+    "show", "connect, print the product information and every field (KEY=VALUE, as set takes them)",
+    [](CLI::App&) -> CommandFunction { return RunShow; }};
 
 }  // namespace
 

@@ -1,7 +1,12 @@
+// tunewise-cli: the tool's operations as a command, for scripts and machines without a window.
+#include <algorithm>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
+#include "app/JsonText.h"
 #include "cli/Command.h"
-#include "model/DeviceText.h"
+#include "model/ToolVersion.h"
 
 namespace tunewise::cli {
 
@@ -10,55 +15,74 @@ std::map<std::string, Command>& CommandTable() {
     return table;
 }
 
+int UsageError(const std::string& message) {
+    std::cerr << "tunewise-cli: " << message << '\n';
+    return kExitUsage;
+}
+
 namespace {
 
-void PrintUsage(std::ostream& out) {
-    out << "usage: tunewise-cli [options] COMMAND [ARGS]\n"
-           "  --serial PORT           connect over this serial port (name or device path)\n"
-           "  --ip ADDRESS            connect over Ethernet to this IPv4 address\n"
-           "  --tcp-port N            TCP port of the device's configuration session (23)\n"
-           "  --discovery-address A   probe destination (255.255.255.255 and each interface's)\n"
-           "  --discovery-port N      probe port (55000)\n"
-           "  --password-file FILE    device password from the file's first line; else\n"
-           "                          $TUNEWISE_PASSWORD; else asked without echo\n"
-           "  --device-codepage NAME  code page of the device's texts (CP1252)\n"
-           "  --json                  machine-readable output\n"
-           "commands:\n";
-    for (const auto& [name, command] : CommandTable()) {
-        out << "  " << command.usage << '\n';
-    }
+// Under --json a failure also goes to standard output, as {"error": "..."}.
+void PrintJsonError(const std::string& message) {
+    std::cout << "{\"error\": " << JsonString(message) << "}\n";
 }
 
 }  // namespace
 }  // namespace tunewise::cli
 
 int main(int argc, char** argv) {
+    using namespace tunewise;
     using namespace tunewise::cli;
-    std::string error;
-    const auto options = ParseCliOptions(argc, argv, error);
-    if (!options) {
-        std::cerr << "tunewise-cli: " << error << '\n';
-        PrintUsage(std::cerr);
+
+    CLI::App app{"Find, read, change and save the configuration of Quorvel device servers.",
+                 "tunewise-cli"};
+    app.set_version_flag("--version", std::string(settings::kToolVersion));
+    app.require_subcommand(0, 1);
+    app.footer("Exit status: 0 success, 1 the operation failed (diff: the two differ), 2 usage.");
+    CliOptions options;
+    AddCliOptions(app, options);
+    std::map<const CLI::App*, CommandFunction> runs;
+    for (const auto& [name, command] : CommandTable()) {
+        CLI::App* sub = app.add_subcommand(name, command.summary);
+        sub->fallthrough();  // the common options may follow the command
+        runs[sub] = command.setup(*sub);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        if (status == 0)
+            return kExitOk;  // --help or --version
+        // The parser sets no option before it has read them all: look for --json itself.
+        if (std::any_of(argv + 1, argv + argc,
+                        [](const char* arg) { return arg == std::string_view("--json"); }))
+            PrintJsonError(error.what());
         return kExitUsage;
     }
-    if (options->command == "help") {
-        PrintUsage(std::cout);
-        return kExitOk;
+    if (app.get_subcommands().empty()) {
+        if (options.json)
+            PrintJsonError("no command given");
+        return UsageError("give a command (see --help)");
     }
-    if (!tunewise::DeviceText::IsKnownCodePage(options->deviceCodePage)) {
-        std::cerr << "tunewise-cli: unknown code page " << options->deviceCodePage << '\n';
-        return kExitUsage;
+    if (const std::string problem = FinishCliOptions(options); !problem.empty()) {
+        if (options.json)
+            PrintJsonError(problem);
+        return UsageError(problem);
     }
-    const auto it = CommandTable().find(options->command);
-    if (it == CommandTable().end()) {
-        std::cerr << "tunewise-cli: unknown command " << options->command << '\n';
-        PrintUsage(std::cerr);
-        return kExitUsage;
-    }
-    auto record = std::make_unique<tunewise::ProductDataStruct>();
-    auto comm = std::make_unique<tunewise::CommTools>(*record, options->link);
-    CliHost host(options->passwordFile);
+
+    const CLI::App* chosen = app.get_subcommands().front();
+    auto record = std::make_unique<ProductDataStruct>();
+    CliHost host(options.passwordFile);
+    auto comm = std::make_unique<CommTools>(*record, options.link);
     comm->InitSerial(host);
-    CliContext context{*options, *record, *comm, host};
-    return it->second.run(context);
+    CliContext context{options, *record, *comm, host};
+    const int status = runs.at(chosen)(context);
+    if (options.json && status != kExitOk && !context.jsonPrinted) {
+        std::string messages;
+        for (const std::string& message : host.Messages())
+            messages += (messages.empty() ? "" : "\n") + message;
+        PrintJsonError(messages.empty() ? "failed" : messages);
+    }
+    return status;
 }

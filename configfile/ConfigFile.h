@@ -79,4 +79,8 @@ std::string ConfigFileText(const ProductDataStruct& record,
 ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
                                 std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
+// The model name the file's Product element gives, in UTF-8 (empty when the file cannot be
+// read or names none).
+std::string ConfigFileModelName(const std::filesystem::path& path);
+
 }  // namespace tunewise

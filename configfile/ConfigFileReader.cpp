@@ -172,6 +172,14 @@ class Reader {
 
 }  // namespace
 
+std::string ConfigFileModelName(const std::filesystem::path& path) {
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8))
+        return {};
+    const pugi::xpath_node root = document.select_node("//Quorvel");
+    return root ? root.node().child("Product").attribute("name").value() : std::string();
+}
+
 ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
                                 std::string_view deviceCodePage) {
     ConfigLoadResult result;

@@ -190,8 +190,13 @@ int COMPort::SetBaudRate(std::uint32_t speed) {
 std::size_t COMPort::WritePort(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0)
         return 0;
-    // Never queue behind an unfinished earlier write.
-    tcflush(fd_, TCOFLUSH);
+    // Never queue behind an unfinished earlier write: a write that timed out may have left
+    // bytes in the driver's output queue. Only then is the output purged: on a
+    // pseudo-terminal the queue always reads empty, and a purge there would drop what the
+    // other side has not read yet rather than anything still to be sent.
+    int pending = 0;
+    if (ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending > 0)
+        tcflush(fd_, TCOFLUSH);
     const auto start = Clock::now();
     const auto deadline =
         start + std::chrono::milliseconds(2000) + std::chrono::milliseconds(2000) * bytes.size();

@@ -32,6 +32,10 @@ TEST(TerminalText, ControlsAndBrokenBytesAreEscaped) {
         EXPECT_EQ(TerminalText(c.in), c.out) << c.in;
 }
 
+TEST(TerminalText, LinesKeepTheirBreaks) {
+    EXPECT_EQ(TerminalLines("a\x1b\nb\r\n\n"), "a\\x1b\nb\\x0d\n\n");
+}
+
 TEST(JsonString, ControlsAreEscapedAsJsonDoes) {
     EXPECT_EQ(JsonString("Hall \"A\"\\"), "\"Hall \\\"A\\\"\\\\\"");
     EXPECT_EQ(JsonString("a\x1b[2J\x07\n"), "\"a\\u001b[2J\\u0007\\n\"");

@@ -88,7 +88,7 @@ TEST_F(SetCli, BadValuesAreRefusedBeforeAnythingIsSent) {
         {{"set", "ethport[1]=0"}, "ethport[1]: \"0\" is out of range; allowed: 1-65000"},
         {{"set", "bogus=1"}, "bogus: no such field"},
         {{"set", "ip=10.0.0.5", "ip=10.0.0.6"}, "ip: given more than once"},
-        {{"set"}, "usage: set KEY=VALUE"},
+        {{"set"}, "KEY=VALUE is required"},
     };
     for (const auto& c : cases) {
         const CliRun run = Run(c.args);

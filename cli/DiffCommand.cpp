@@ -1,0 +1,104 @@
+// diff A B: compare two configurations field by field, each an XML file or `device` (the
+// device --ip or --serial names). Prints only what differs, A's value -> B's value; exit 0
+// when they are equal, 1 when they differ, 2 for a usage error.
+//
+// A file is compared as an import would apply it: onto the device's configuration when the
+// other side is the device, else onto a blank configuration of the file's model, the same
+// for both files, so that only what the files carry can differ.
+#include <iostream>
+#include <memory>
+
+#include "app/ChangeList.h"
+#include "app/JsonText.h"
+#include "app/OperatorTexts.h"
+#include "app/TerminalText.h"
+#include "cli/Command.h"
+#include "cli/DeviceSession.h"
+#include "configfile/ConfigFile.h"
+#include "model/DeviceText.h"
+
+namespace tunewise::cli {
+
+namespace {
+
+constexpr std::string_view kDevice = "device";
+
+struct DiffArgs {
+    std::string a;
+    std::string b;
+};
+
+// A record of `model` (a catalogue model, or else the first of the catalogue) and nothing else.
+ProductDataStruct BlankRecord(const std::string& model) {
+    const bool known =
+        std::find(ModelCatalogue.begin(), ModelCatalogue.end(), model) != ModelCatalogue.end();
+    const std::string_view name = known ? std::string_view(model) : ModelCatalogue.front();
+    ProductInfoBlock info{};
+    std::copy(name.begin(), name.end(), info.begin() + layout::kModel);
+    ProductDataStruct record;
+    record.SetProductInfo(info);
+    record.SetConfigImage(ConfigImage{});
+    record.CheckModel();
+    return record;
+}
+
+// `base` with the file applied, or nothing after the reader's messages were shown.
+std::optional<ProductDataStruct> Applied(CliContext& context, const ProductDataStruct& base,
+                                         const std::string& file) {
+    ProductDataStruct record = base;
+    const ConfigLoadResult result = LoadConfigFile(record, file, context.options.deviceCodePage);
+    for (const std::string& message : texts::ConfigLoadMessages(result))
+        context.host.ShowMessage(message);
+    if (!result.Ok())
+        return std::nullopt;
+    return record;
+}
+
+int RunDiff(CliContext& context, const DiffArgs& args) {
+    const bool deviceA = args.a == kDevice;
+    const bool deviceB = args.b == kDevice;
+    if (deviceA && deviceB)
+        return UsageError("diff: compare the device with a file, or two files");
+
+    ProductDataStruct base;
+    if (deviceA || deviceB) {
+        if (const int status = ConnectDevice(context); status != kExitOk)
+            return status;
+        base = context.record;
+        DisconnectDevice(context);
+    } else {
+        base = BlankRecord(ConfigFileModelName(args.a));
+    }
+    const auto a = deviceA ? std::optional(base) : Applied(context, base, args.a);
+    const auto b = deviceB ? std::optional(base) : Applied(context, base, args.b);
+    if (!a || !b)
+        return kExitUsage;
+
+    const DeviceText text(context.options.deviceCodePage);
+    const ChangeList changes = ChangeList::Between(*a, *b, text);
+    if (context.options.json) {
+        std::cout << "{\"equal\": " << (changes.Empty() ? "true" : "false")
+                  << ", \"changes\": " << changes.Json() << "}\n";
+        context.jsonPrinted = true;
+    } else {
+        std::cout << TerminalLines(changes.Text());
+    }
+    return changes.Empty() ? kExitOk : kExitFailed;
+}
+
+CommandFunction SetupDiff(CLI::App& command) {
+    auto args = std::make_shared<DiffArgs>();
+    command.add_option("A", args->a, "an XML configuration file, or device")->required();
+    command.add_option("B", args->b, "an XML configuration file, or device")->required();
+    return [args](CliContext& context) { return RunDiff(context, *args); };
+}
+
+const CommandRegistration kDiff{
+    "diff",
+    "compare two configurations (XML files, or device for the one --ip/--serial names); exit 0 "
+    "equal, 1 different",
+    SetupDiff};
+
+}  // namespace
+
+}  // namespace tunewise::cli

@@ -1,0 +1,186 @@
+// The command line as operators and scripts meet it: help and version, usage errors that
+// name themselves, JSON errors, diff, and device texts that never reach a terminal raw.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "sim/SimDevice.h"
+#include "sim/SimDiscovery.h"
+#include "sim/SimSerialPort.h"
+
+namespace tunewise {
+namespace {
+
+using clitest::CliRun;
+
+class CommandLine : public clitest::CliTestFolder {
+  protected:
+    // The checked-in export, copied with `from` replaced by `to` (once).
+    std::string FixtureWith(const std::string& name, const std::string& from,
+                            const std::string& to) {
+        std::string text =
+            clitest::Slurp(std::filesystem::path(TUNEWISE_TEST_DATA) / "export-a2704.xml");
+        if (!from.empty()) {
+            const std::size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        }
+        const auto path = folder_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+};
+
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        const char* shows;
+    } cases[] = {
+        {{"--help"}, "diff"},  // the command list
+        {{"-h"}, "--discovery-address"},
+        {{"show", "--help"}, "show"},
+        {{"set", "--help"}, "KEY=VALUE"},
+        {{"search", "--help"}, "--seconds"},
+        {{"diff", "--help"}, "device"},
+        {{"firmware", "--help"}, "--image"},
+        {{"--serial", "/dev/null", "import", "--help"}, "--dry-run"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.status, 0) << c.args.back() << ": " << run.err;
+        EXPECT_NE(run.out.find(c.shows), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    const CliRun version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("[0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+        << version.out;
+}
+
+TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--tcp-port", "70000", "--ip", "127.0.0.1", "show"}, "--tcp-port"},
+        {{"--tcp-port", "x", "--ip", "127.0.0.1", "show"}, "--tcp-port"},
+        {{"--ip", "10.0.0.300", "show"}, "--ip"},
+        {{"--discovery-address", "somewhere", "search"}, "--discovery-address"},
+        {{"--bogus", "show"}, "--bogus"},
+        {{"frobnicate"}, "frobnicate"},
+        {{"search", "--seconds", "0"}, "--seconds"},
+        {{}, "give a command"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.named;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(CommandLine, FailuresUnderJsonAlsoGoToStandardOutput) {
+    CliRun run = Run({"--json", "--serial", (folder_ / "no-such-port").string(), "show"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.starts_with("{\"error\": \"Error! Serial port is in use.\\n")) << run.out;
+    EXPECT_NE(run.err.find("Error! Serial port is in use."), std::string::npos) << run.err;
+
+    run = Run({"--json", "--tcp-port", "0", "show"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.starts_with("{\"error\": ")) << run.out;
+}
+
+TEST_F(CommandLine, DiffOfFiles) {
+    const std::string a = FixtureWith("a.xml", "", "");
+    const std::string b = FixtureWith("b.xml", "ethport=\"5002\"", "ethport=\"6002\"");
+    const std::string c = FixtureWith("c.xml", "telnetpw=\"s3cret\"", "telnetpw=\"0ther\"");
+
+    CliRun run = Run({"diff", a, a});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    run = Run({"diff", a, b});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "ethport[2]: 5002 -> 6002\n");
+
+    run = Run({"--json", "diff", b, a});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"equal\": false, \"changes\": [{\"key\": \"ethport[2]\", \"old\": "
+              "\"6002\", \"new\": \"5002\"}]}\n");
+
+    run = Run({"diff", a, c});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "telnetpw: changed\n") << "a password is never printed";
+
+    run = Run({"diff", a, (folder_ / "missing.xml").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("No Quorvel Product"), std::string::npos) << run.err;
+    EXPECT_EQ(Run({"diff", "device", "device", "--ip", "127.0.0.1"}).status, 2);
+}
+
+TEST_F(CommandLine, DiffOfTheDeviceAndItsExport) {
+    sim::SimDevice device;
+    sim::SimSerialPort port(device);
+    ASSERT_TRUE(port.Start()) << port.Error();
+    const std::string file = (folder_ / "saved.xml").string();
+    ASSERT_EQ(Run({"--serial", port.Path(), "export", file}).status, 0);
+    CliRun run = Run({"--serial", port.Path(), "diff", "device", file});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+
+    ConfigImage image = device.Image();
+    image[216 + 8] = 0x99;  // gate 0's port, low byte: 4001 (0x0FA1) becomes 0x0F99 = 3993
+    device.StoreImage(image);
+    run = Run({"--serial", port.Path(), "diff", "device", file});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "ethport[0]: 3993 -> 4001\n");
+}
+
+TEST_F(CommandLine, DeviceTextsNeverReachTheTerminalRaw) {
+    sim::SimDevice device;
+    ConfigImage image = device.Image();
+    const std::string hostile =
+        "Hall\x1b]0;x\x07"
+        "A";
+    std::copy(hostile.begin(), hostile.end(), image.begin() + 42);
+    image[42 + hostile.size()] = 0;
+    device.StoreImage(image);
+    sim::SimSerialPort port(device);
+    ASSERT_TRUE(port.Start()) << port.Error();
+    CliRun run = Run({"--serial", port.Path(), "show"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("description=Hall\\x1b]0;x\\x07A\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    run = Run({"--serial", port.Path(), "--json", "show"});
+    EXPECT_NE(run.out.find("\"description\": \"Hall\\u001b]0;x\\u0007A\""), std::string::npos)
+        << run.out;
+
+    sim::SimDiscovery::Options options;
+    options.devices = {{{127, 0, 0, 41}, sim::SimDiscovery::MakeBlock("QVL-TD-318", hostile)}};
+    sim::SimDiscovery responder(options);
+    ASSERT_EQ(responder.Start(), 0);
+    const std::vector<std::string> search = {"--discovery-address",
+                                             "127.255.255.255",
+                                             "--discovery-port",
+                                             std::to_string(responder.Port()),
+                                             "search",
+                                             "--seconds",
+                                             "1"};
+    run = Run(search);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "127.0.0.41\tQVL-TD-318\tHall\\x1b]0;x\\x07A\n");
+    std::vector<std::string> csv = search;
+    csv.push_back("--csv");
+    run = Run(csv);
+    EXPECT_EQ(run.out,
+              "address,model,description\r\n127.0.0.41,QVL-TD-318,Hall\\x1b]0;x\\x07A\r\n");
+}
+
+}  // namespace
+}  // namespace tunewise
