@@ -10,41 +10,28 @@
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
-#include "ui/window/WindowOptions.h"
 
 namespace tunewise::ui {
 
-int MultiKDR_userconfig::InitInstance(const QStringList& arguments) {
+int MultiKDR_userconfig::InitInstance(const WindowOptions& options) {
     QApplication::setApplicationName(MessageCaption());
-
-    std::vector<std::string> args;
-    for (const QString& argument : arguments)
-        args.push_back(argument.toStdString());
-    std::string error;
-    std::optional<WindowOptions> options = ParseWindowOptions(args, error);
-    if (!options) {
-        std::cerr << "tunewise: " << error << "\n" << WindowUsage();
-        return 2;
-    }
-    if (options->help) {
-        std::cout << WindowUsage();
-        return 0;
-    }
+    LinkOptions link = options.link;
 
     // The demo device outlives the window, and ends with the program.
     std::unique_ptr<DemoDevice> demo;
-    if (options->demo) {
+    if (options.demo) {
         demo = std::make_unique<DemoDevice>();
-        if (!demo->Start(QApplication::applicationFilePath(), options->link, error)) {
+        std::string error;
+        if (!demo->Start(QApplication::applicationFilePath(), link, error)) {
             std::cerr << "tunewise: --demo: " << error << "\n";
             return 1;
         }
     }
 
     ProductDataStruct record;
-    CommTools comm(record, options->link);
+    CommTools comm(record, link);
     DialogPrompts prompts;
-    MultiKDR_userconfigDlg window(comm, prompts, options->deviceCodePage);
+    MultiKDR_userconfigDlg window(comm, prompts, options.deviceCodePage);
     if (demo) {
         // The demo device answers on loopback: aim there, never at a real network.
         if (auto* address = window.findChild<Ipv4AddressEdit*>(QStringLiteral("deviceAddress")))

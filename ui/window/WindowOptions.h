@@ -1,29 +1,45 @@
-// The window's command line: where the links go (TCP port, discovery address and port), extra
-// serial ports for the selector, the device code page, and the demo switch.
+// The window's command line: where the links go (TCP port, discovery destinations and port),
+// extra serial ports for the selector, the device code page, the session transcript and the demo
+// switch; -h/--help and --version. Parsed with QCommandLineParser, and before the application
+// object exists, so that help, version and usage errors need no display.
 #pragma once
 
-#include <optional>
+#include <QStringList>
 #include <string>
-#include <vector>
 
 #include "link/CommTools.h"
 
 namespace tunewise::ui {
 
 struct WindowOptions {
-    LinkOptions link;            // --tcp-port, --discovery-address, --discovery-port,
-                                 // --serial-port (repeatable)
+    LinkOptions link;            // --tcp-port, --discovery-address (repeatable), --discovery-port,
+                                 // --serial-port (repeatable), --log
     std::string deviceCodePage;  // --device-codepage
     bool demo = false;           // --demo: also run the simulated device
-    bool help = false;           // --help
 };
 
-// Parses the arguments after the program name; on a usage error returns nothing and sets
-// `error`.
-std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& args,
-                                                std::string& error);
+// What a command line asks of the program.
+struct WindowCommandLine {
+    enum class Action {
+        Run,         // open the window with `options`
+        Help,        // print `text` (the usage) on standard output, exit 0
+        Version,     // print `text` (the version line) on standard output, exit 0
+        UsageError,  // print `text` (what is wrong, naming the option) on standard error, exit 2
+    };
+    Action action = Action::Run;
+    WindowOptions options;
+    std::string text;
+};
 
-// The usage text.
-std::string WindowUsage();
+// Parses the whole argument list, the program's name first. Help and version win over anything
+// else on the line; otherwise any bad option, bad value or stray argument is a usage error that
+// names it.
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments);
+
+// Answers help, version or a usage error as `commandLine` says and returns the exit status.
+int AnswerWithoutWindow(const WindowCommandLine& commandLine);
+
+// The program's arguments as the parser takes them.
+QStringList ArgumentList(int argc, char** argv);
 
 }  // namespace tunewise::ui
