@@ -1,9 +1,8 @@
 #include "ui/window/WindowOptions.h"
 
-#include <arpa/inet.h>
-
 #include <charconv>
 
+#include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 
 namespace tunewise::ui {
@@ -16,11 +15,6 @@ std::optional<std::uint16_t> ParsePort(const std::string& text) {
     if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
         return std::nullopt;
     return static_cast<std::uint16_t>(value);
-}
-
-bool IsIpv4(const std::string& text) {
-    in_addr address{};
-    return inet_pton(AF_INET, text.c_str(), &address) == 1;
 }
 
 }  // namespace
@@ -63,8 +57,8 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             const auto text = value();
             if (!text)
                 return std::nullopt;
-            if (!IsIpv4(*text)) {
-                error = name + ": not an IPv4 address: " + *text;
+            if (const auto refused = DiscoveryAddressError(*text)) {
+                error = name + ": " + *refused;
                 return std::nullopt;
             }
             options.link.discoveryAddresses.push_back(*text);
@@ -95,8 +89,9 @@ std::string WindowUsage() {
            "  --serial-port PATH        add this serial port to the port selector (repeatable)\n"
            "  --tcp-port N              TCP port of the device's configuration session (default "
            "23)\n"
-           "  --discovery-address A     probe destination (default 255.255.255.255 plus each\n"
-           "                            interface's broadcast address)\n"
+           "  --discovery-address A     probe destination: an IPv4 address or a CIDR range up\n"
+           "                            to /16 (each host probed); repeatable (default\n"
+           "                            255.255.255.255 plus each interface's broadcast address)\n"
            "  --discovery-port N        probe port (default 55000)\n"
            "  --device-codepage NAME    code page of the device's texts (default CP1252)\n"
            "  --demo                    also run a simulated device on a pseudo-terminal and on\n"

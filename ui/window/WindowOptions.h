@@ -11,7 +11,8 @@
 namespace tunewise::ui {
 
 struct WindowOptions {
-    LinkOptions link;            // --tcp-port, --discovery-address, --discovery-port,
+    LinkOptions link;            // --tcp-port, --discovery-address (repeatable; addresses
+                                 // and CIDR ranges up to /16), --discovery-port,
                                  // --serial-port (repeatable)
     std::string deviceCodePage;  // --device-codepage
     bool demo = false;           // --demo: also run the simulated device
