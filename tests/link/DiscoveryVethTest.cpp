@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -174,6 +175,91 @@ TEST(DiscoveryVeth, WithADefaultRouteEachDeviceAnswersTwiceAndIsKeptOnce) {
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, std::vector<Address>(std::begin(devices), std::end(devices)));
+}
+
+// A range behind a router: A reaches 10.200.0.0/16 through B over its veth end, whose queue
+// is drained at a set rate, and B takes every address of the range as its own, so one
+// responder there hears each host's probe. A slow link fills the discovery socket's send
+// queue long before a range has gone out.
+class SlowLink : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "creating network namespaces needs root";
+        pair_ = std::make_unique<NamespacePair>();
+        if (!pair_->Ok())
+            GTEST_SKIP() << "cannot create two network namespaces joined by veth (ip netns add)";
+        ASSERT_TRUE(Shell("ip -n " + pair_->A() + " route add 10.200.0.0/16 via 10.77.0.2"));
+        ASSERT_TRUE(Shell("ip -n " + pair_->B() + " link set lo up"));
+        ASSERT_TRUE(Shell("ip -n " + pair_->B() + " route add local 10.200.0.0/16 dev lo"));
+        responder_ = std::make_unique<sim::SimDiscovery>(sim::SimDiscovery::Options{});
+        int started = -1;
+        ASSERT_TRUE(pair_->RunIn(pair_->B(), [&] { started = responder_->Start(); }));
+        ASSERT_EQ(started, 0);
+    }
+    void TearDown() override {
+        if (responder_)
+            responder_->Stop();
+    }
+    // Drains A's veth end at `rate` (tc's notation), holding what waits rather than dropping it.
+    void Throttle(const std::string& rate) {
+        ASSERT_TRUE(Shell("ip netns exec " + pair_->A() + " tc qdisc add dev " + pair_->VethA() +
+                          " root tbf rate " + rate + " burst 4kb limit 32mb"));
+    }
+    // Probes `range` from A and returns the report.
+    std::vector<ProbeDestinationReport> Probe(const std::string& range, ProbeResult& result) {
+        std::vector<ProbeDestinationReport> report;
+        EXPECT_TRUE(pair_->RunIn(pair_->A(), [&] {
+            LinkOptions link;
+            link.discoveryAddresses = {range};
+            link.discoveryPort = responder_->Port();
+            ProductDataStruct record;
+            CommTools comm(record, link);
+            comm.StartDiscovery(host_);
+            result = comm.SendProbe();
+            report = comm.ProbeReport();
+            comm.StopDiscovery();
+        }));
+        return report;
+    }
+    bool WaitForProbes(int count, std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (responder_->Probes() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return responder_->Probes() >= count;
+    }
+
+    std::unique_ptr<NamespacePair> pair_;
+    std::unique_ptr<sim::SimDiscovery> responder_;
+    sim::RecordingHost host_;
+};
+
+TEST_F(SlowLink, ProbesWaitForRoomInAFullSendQueue) {
+    // 510 probes are about twice what the socket's default send queue holds; at 2 Mbit/s the
+    // rest find room well within the probe's wait.
+    Throttle("2mbit");
+    ProbeResult result = ProbeResult::NotRunning;
+    const auto report = Probe("10.200.0.0/23", result);
+    EXPECT_EQ(result, ProbeResult::Sent);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].Summary(),
+              "10.200.0.0/23:" + std::to_string(responder_->Port()) + " (510 hosts): 510 sent");
+    EXPECT_TRUE(WaitForProbes(510, 20s)) << responder_->Probes();
+}
+
+TEST_F(SlowLink, AProbeThatCannotGoOutInTimeGivesUpAndSaysWhy) {
+    // At 8 kbit/s a /16 would take about an hour: the probe stops waiting, counts what the
+    // queue no longer took as not sent, and returns.
+    Throttle("8kbit");
+    ProbeResult result = ProbeResult::NotRunning;
+    const auto report = Probe("10.200.0.0/16", result);
+    EXPECT_EQ(result, ProbeResult::Sent);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_GT(report[0].sent, 0u);
+    EXPECT_GT(report[0].failed, 0u);
+    EXPECT_EQ(report[0].sent + report[0].failed, 65534u);
+    EXPECT_EQ(report[0].firstFailure, "Resource temporarily unavailable");
+    EXPECT_TRUE(WaitForProbes(1, 10s));
 }
 
 }  // namespace
