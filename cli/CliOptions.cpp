@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ValueText.h"
@@ -7,6 +8,11 @@
 namespace tunewise::cli {
 
 namespace {
+
+// A discovery destination: an IPv4 address or a CIDR range up to /16.
+const CLI::Validator kDiscoveryAddress(
+    [](std::string& text) { return DiscoveryAddressError(text).value_or(std::string()); },
+    "ADDRESS|RANGE");
 
 // An IPv4 address in dotted form.
 const CLI::Validator kDottedAddress(
@@ -36,8 +42,8 @@ void AddCliOptions(CLI::App& app, CliOptions& options) {
         ->group(link);
     app.add_option("--discovery-address", options.link.discoveryAddresses,
                    "where search probes go (repeatable); default: 255.255.255.255 and each "
-                   "interface's broadcast")
-        ->check(kDottedAddress)
+                   "interface's broadcast; a CIDR range up to /16 probes each of its hosts")
+        ->check(kDiscoveryAddress)
         ->type_name("ADDRESS")
         ->group(link);
     app.add_option("--discovery-port", options.link.discoveryPort, "port of the search probes")

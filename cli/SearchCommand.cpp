@@ -12,6 +12,7 @@
 #include "app/TerminalText.h"
 #include "cli/Command.h"
 #include "link/codec/DeviceListRow.h"
+#include "link/codec/FoundDeviceSet.h"
 #include "model/DeviceText.h"
 
 namespace tunewise::cli {
@@ -89,9 +90,14 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
         std::cout << "address,model,description\r\n";
     context.jsonPrinted = context.options.json;
     std::size_t seen = 0;
+    FoundDeviceSet listed;
     while (std::chrono::steady_clock::now() < deadline) {
         for (const FoundDevice& device : host.NewAnswers(seen, deadline)) {
             ++seen;
+            // One device may answer several probes (the limited broadcast and its network's
+            // own): the same address with the same block is listed once.
+            if (!listed.Add(device))
+                continue;
             const DeviceListRow row = DeviceListRow::From(device);
             const std::string model = text.ToUtf8(row.model);
             const std::string description = text.ToUtf8(row.description);
@@ -110,8 +116,10 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
         }
     }
     context.comm.StopDiscovery();
-    if (seen == 0)
-        std::cerr << "no device answered within " << seconds << " s\n";
+    if (seen == 0) {
+        std::cerr << "no device answered within " << seconds << " s; the probe went to:\n"
+                  << TerminalLines(ProbeReportText(context.comm.ProbeReport()));
+    }
     return kExitOk;
 }
 

@@ -22,6 +22,7 @@
 #include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
 #include "link/LinkResult.h"
+#include "link/ProbeReport.h"
 #include "link/SerialDataRelay.h"
 #include "link/codec/BufferQueue.h"
 #include "link/codec/TransferFrame.h"
@@ -35,7 +36,9 @@ namespace tunewise {
 
 // Run-time options of the links; the defaults are the tool's settings.
 struct LinkOptions {
-    // Where probes go; none: the limited broadcast plus every interface's own broadcast.
+    // Where probes go: dotted addresses and CIDR ranges up to /16, a probe to each host of a
+    // range (link/codec/DiscoveryAddress.h); none: the limited broadcast plus every
+    // interface's own broadcast.
     std::vector<std::string> discoveryAddresses;
     std::uint16_t discoveryPort = settings::kDiscoveryPort;
     std::uint16_t tcpPort = settings::kSessionTcpPort;
@@ -74,8 +77,12 @@ class CommTools {
     DiscoveryStartResult StartDiscovery(LinkHost& owner);
     ProbeResult SendProbe();
     void StopDiscovery();
-    // Why the last SendProbe reached no destination (empty after one that went out).
+    // Why the last SendProbe reached no destination (empty after one that went out): the
+    // summary of each destination's failure, or why nothing was tried.
     const std::string& ProbeError() const { return probeError; }
+    // Each destination the last SendProbe tried, in order, with what the system did with its
+    // datagrams (empty when nothing was tried: discovery not running, an entry refused).
+    const std::vector<ProbeDestinationReport>& ProbeReport() const { return probeReport_; }
     bool DiscoveryRunning() const { return discovery.Running(); }
     // The receiver thread's kernel id, for measuring how often it wakes (0 when stopped).
     int DiscoveryThreadId() const { return discovery.ThreadId(); }
@@ -145,6 +152,7 @@ class CommTools {
     // receiver's destructor stops and joins it.
     std::array<std::uint8_t, DiscoveryReceiver::kAnswerSize> probeBuf{};
     std::string probeError;
+    std::vector<ProbeDestinationReport> probeReport_;
     DiscoveryReceiver discovery;
 
     // TCP session state.

@@ -1,5 +1,7 @@
 #include <arpa/inet.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -10,11 +12,21 @@ namespace tunewise {
 
 namespace {
 constexpr std::string_view kProbeText = "Quorvel Device";  // followed by a zero byte
+// The longest a probe waits, in all, for room in a full send queue (a range of many hosts on a
+// slow interface); sends that still find it full count as failed.
+constexpr std::chrono::seconds kSendQueueWait{2};
+
+std::string Dotted(const sockaddr_in& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return text;
 }
+}  // namespace
 
 DiscoveryStartResult CommTools::StartDiscovery(LinkHost& owner) {
     discoveryOwner = &owner;
     probeError.clear();
+    probeReport_.clear();
     if (discovery.Start(owner) != 0) {
         probeError = discovery.Error();
         return DiscoveryStartResult::Failed;
@@ -25,6 +37,7 @@ DiscoveryStartResult CommTools::StartDiscovery(LinkHost& owner) {
 ProbeResult CommTools::SendProbe() {
     std::memcpy(probeBuf.data() + 2, kProbeText.data(), kProbeText.size());
     probeBuf[2 + kProbeText.size()] = 0;
+    probeReport_.clear();
     if (!discovery.Running()) {
         probeError = discovery.Error().empty() ? "discovery is not running" : discovery.Error();
         return ProbeResult::NotRunning;
@@ -36,23 +49,39 @@ ProbeResult CommTools::SendProbe() {
         probeError = error;
         return ProbeResult::BadAddress;
     }
-    int sent = 0;
-    std::string failures;
-    for (const sockaddr_in& to : *targets) {
-        const int result = discovery.SendTo(probeBuf, to);
-        if (result == 0) {
-            ++sent;
-            continue;
+    const auto queueDeadline = std::chrono::steady_clock::now() + kSendQueueWait;
+    bool anySent = false;
+    for (const ProbeTarget& target : *targets) {
+        ProbeDestinationReport entry;
+        entry.destination = target.Text();
+        entry.interfaceName = target.interfaceName;
+        const std::uint32_t hosts = target.addresses.Count();
+        for (std::uint32_t i = 0; i < hosts; ++i) {
+            const sockaddr_in to = target.At(i);
+            int result = discovery.SendTo(probeBuf, to);
+            while ((result == EAGAIN || result == EWOULDBLOCK) &&
+                   discovery.WaitWritable(queueDeadline))
+                result = discovery.SendTo(probeBuf, to);
+            if (result == 0) {
+                ++entry.sent;
+                continue;
+            }
+            // Only the first failure is kept: a range of thousands of hosts failing alike
+            // would otherwise make a text nobody reads.
+            if (entry.failed++ == 0) {
+                entry.firstFailedAddress = Dotted(to);
+                entry.firstFailure = std::strerror(result);
+            }
         }
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &to.sin_addr, text, sizeof text);
-        if (!failures.empty())
-            failures += "; ";
-        failures += std::string("probe to ") + text + ":" + std::to_string(ntohs(to.sin_port)) +
-                    " not sent: " + std::strerror(result);
+        anySent = anySent || entry.sent > 0;
+        probeReport_.push_back(std::move(entry));
     }
-    probeError = sent > 0 ? std::string() : failures;
-    return sent > 0 ? ProbeResult::Sent : ProbeResult::NotSent;
+    probeError.clear();
+    if (!anySent) {
+        for (const ProbeDestinationReport& entry : probeReport_)
+            probeError += (probeError.empty() ? "" : "; ") + entry.Summary();
+    }
+    return anySent ? ProbeResult::Sent : ProbeResult::NotSent;
 }
 
 void CommTools::StopDiscovery() {

@@ -74,12 +74,14 @@ enum class DiscoveryStartResult {
     Failed,   // no socket or no receiver thread
 };
 
-// SendProbe. Nothing is shown; ProbeError() says why a probe was not sent.
+// SendProbe. Nothing is shown; ProbeError() says why a probe was not sent, ProbeReport() what
+// happened at each destination.
 enum class ProbeResult {
     Sent,        // at least one destination took the probe
     NotRunning,  // discovery is not running
-    BadAddress,  // the destination option is not an IPv4 address
-    NotSent,     // no destination took it (each failure is in ProbeError)
+    BadAddress,  // a destination entry is neither an IPv4 address nor a CIDR range up to /16;
+                 // nothing was sent
+    NotSent,     // no destination took it (each destination's failure is in ProbeError)
 };
 
 // OpenSerialForFirmware. SerialPortError() says why the port did not open.

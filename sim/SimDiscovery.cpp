@@ -51,7 +51,7 @@ int SimDiscovery::Start() {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(options_.port);
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    std::memcpy(&local.sin_addr.s_addr, options_.address.data(), options_.address.size());
     if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         return -1;
     socklen_t length = sizeof local;

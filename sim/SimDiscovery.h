@@ -1,8 +1,9 @@
 // The devices' side of discovery: a UDP responder that answers each 132-byte probe with one
 // answer per configured device identity. It listens on every local address at the given
 // port (a socket bound to one address would not hear broadcasts) and sends each identity's
-// answer from that identity's own address when one is given. The thread always ends and is
-// joined.
+// answer from that identity's own address when one is given; or, when told, on one address
+// only, so that it hears only the probes sent to that address, as a device on the network
+// hears only its own unicast probes. The thread always ends and is joined.
 #pragma once
 
 #include <netinet/in.h>
@@ -30,6 +31,8 @@ class SimDiscovery {
     };
     struct Options {
         std::uint16_t port = 0;  // 0 picks a free port, see Port()
+        // The address it listens on; 0.0.0.0: every local address (broadcasts included).
+        std::array<std::uint8_t, 4> address{};
         std::vector<Identity> devices;
         bool burst = true;  // all answers back to back; else 1 ms apart
     };

@@ -73,6 +73,23 @@ int DiscoveryReceiver::SendTo(std::span<const std::uint8_t> bytes, const sockadd
     return sent == static_cast<ssize_t>(bytes.size()) ? 0 : (sent < 0 ? errno : EMSGSIZE);
 }
 
+bool DiscoveryReceiver::WaitWritable(std::chrono::steady_clock::time_point deadline) const {
+    if (!socket_)
+        return false;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd writable{socket_.Get(), POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return (writable.revents & POLLOUT) != 0;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 void DiscoveryReceiver::Run(LinkHost& owner) {
     threadId_ = static_cast<int>(::gettid());
     std::array<pollfd, 2> fds{{{socket_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}}};

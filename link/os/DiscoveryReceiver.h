@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,8 +35,11 @@ class DiscoveryReceiver {
     void Stop();
     bool Running() const { return running_.load(); }
 
-    // Sends one datagram from the discovery socket; 0 or the errno of the failure.
+    // Sends one datagram from the discovery socket without waiting; 0 or the errno of the
+    // failure (EAGAIN while the socket's send queue is full).
     int SendTo(std::span<const std::uint8_t> bytes, const sockaddr_in& to) const;
+    // Waits until the send queue has room again or the deadline passes; true when it has room.
+    bool WaitWritable(std::chrono::steady_clock::time_point deadline) const;
     const std::string& Error() const { return error_; }
     // The thread's id as the kernel knows it (0 before it has started).
     int ThreadId() const { return threadId_.load(); }

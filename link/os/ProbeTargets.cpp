@@ -13,18 +13,44 @@ namespace tunewise {
 
 namespace {
 
-sockaddr_in Destination(in_addr address, std::uint16_t port) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr = address;
-    return to;
+ProbeTarget Single(ProbeTarget::Kind kind, in_addr address, std::uint16_t port,
+                   std::string interfaceName = {}) {
+    ProbeTarget target;
+    target.kind = kind;
+    target.addresses.first = target.addresses.last = ntohl(address.s_addr);
+    target.port = port;
+    target.interfaceName = std::move(interfaceName);
+    return target;
 }
 
 }  // namespace
 
-std::vector<in_addr> ProbeTargets::InterfaceBroadcasts() {
-    std::vector<in_addr> found;
+std::string ProbeTarget::Text() const {
+    std::string text = addresses.Text() + ':' + std::to_string(port);
+    switch (kind) {
+        case Kind::LimitedBroadcast:
+            return text + " (limited broadcast)";
+        case Kind::InterfaceBroadcast:
+            return text + " (broadcast of " + interfaceName + ")";
+        case Kind::Named:
+            break;
+    }
+    if (!addresses.range)
+        return text;
+    const std::uint32_t hosts = addresses.Count();
+    return text + " (" + std::to_string(hosts) + (hosts == 1 ? " host)" : " hosts)");
+}
+
+sockaddr_in ProbeTarget::At(std::uint32_t index) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(addresses.first + index);
+    return to;
+}
+
+std::vector<InterfaceBroadcast> ProbeTargets::InterfaceBroadcasts() {
+    std::vector<InterfaceBroadcast> found;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return found;
@@ -40,34 +66,36 @@ std::vector<in_addr> ProbeTargets::InterfaceBroadcasts() {
             reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)->sin_addr;
         if (address.s_addr == INADDR_ANY)
             continue;
-        const bool known = std::any_of(found.begin(), found.end(), [&](const in_addr& a) {
-            return a.s_addr == address.s_addr;
+        const bool known = std::any_of(found.begin(), found.end(), [&](const auto& other) {
+            return other.address.s_addr == address.s_addr;
         });
         if (!known)
-            found.push_back(address);
+            found.push_back({entry->ifa_name != nullptr ? entry->ifa_name : "", address});
     }
     return found;
 }
 
-std::optional<std::vector<sockaddr_in>> ProbeTargets::List(
+std::optional<std::vector<ProbeTarget>> ProbeTargets::List(
     const std::vector<std::string>& addresses, std::uint16_t port, std::string& error) {
-    std::vector<sockaddr_in> targets;
+    std::vector<ProbeTarget> targets;
     for (const std::string& address : addresses) {
-        in_addr named{};
-        if (inet_pton(AF_INET, address.c_str(), &named) != 1) {
-            error = "not an IPv4 address: " + address;
+        const auto named = ParseDiscoveryAddress(address, error);
+        if (!named)
             return std::nullopt;
-        }
-        targets.push_back(Destination(named, port));
+        ProbeTarget target;
+        target.addresses = *named;
+        target.port = port;
+        targets.push_back(std::move(target));
     }
     if (!targets.empty())
         return targets;
     in_addr limited{};
     inet_pton(AF_INET, std::string(settings::kDiscoveryAddress).c_str(), &limited);
-    targets.push_back(Destination(limited, port));
-    for (const in_addr& broadcast : InterfaceBroadcasts()) {
-        if (broadcast.s_addr != limited.s_addr)
-            targets.push_back(Destination(broadcast, port));
+    targets.push_back(Single(ProbeTarget::Kind::LimitedBroadcast, limited, port));
+    for (const InterfaceBroadcast& broadcast : InterfaceBroadcasts()) {
+        if (broadcast.address.s_addr != limited.s_addr)
+            targets.push_back(Single(ProbeTarget::Kind::InterfaceBroadcast, broadcast.address, port,
+                                     broadcast.interfaceName));
     }
     return targets;
 }

@@ -1,6 +1,7 @@
-// Where a discovery probe goes: the addresses the options name, or else the limited broadcast
-// plus the directed broadcast address of every interface that is up and has one (a
-// workstation on several networks otherwise reaches only one of them).
+// Where a discovery probe goes: the entries the options name (addresses and CIDR ranges, see
+// link/codec/DiscoveryAddress.h), or else the limited broadcast plus the directed broadcast
+// address of every interface that is up and has one (a workstation on several networks
+// otherwise reaches only one of them).
 #pragma once
 
 #include <netinet/in.h>
@@ -10,15 +11,44 @@
 #include <string>
 #include <vector>
 
+#include "link/codec/DiscoveryAddress.h"
+
 namespace tunewise {
+
+// One destination entry: one address, or each host of a range.
+struct ProbeTarget {
+    enum class Kind {
+        Named,               // an entry of the options
+        LimitedBroadcast,    // the default limited broadcast
+        InterfaceBroadcast,  // the default directed broadcast of one interface
+    };
+    Kind kind = Kind::Named;
+    DiscoveryAddress addresses;
+    std::uint16_t port = 0;
+    std::string interfaceName;  // InterfaceBroadcast: whose broadcast address it is
+
+    // How a report names it: "255.255.255.255:55000 (limited broadcast)",
+    // "192.168.1.255:55000 (broadcast of eth0)", "10.0.0.0/24:55000 (254 hosts)",
+    // "10.0.0.7:55000".
+    std::string Text() const;
+    // The socket address of host `index` (0 to addresses.Count() - 1).
+    sockaddr_in At(std::uint32_t index) const;
+};
+
+// A directed broadcast address and the interface it belongs to.
+struct InterfaceBroadcast {
+    std::string interfaceName;
+    in_addr address{};  // network order
+};
 
 class ProbeTargets {
   public:
-    // Nothing (with `error` set) when a named address is not an IPv4 address.
-    static std::optional<std::vector<sockaddr_in>> List(const std::vector<std::string>& addresses,
+    // Nothing (with `error` naming the entry and the reason) when an entry is refused.
+    static std::optional<std::vector<ProbeTarget>> List(const std::vector<std::string>& addresses,
                                                         std::uint16_t port, std::string& error);
-    // The directed broadcast addresses of the interfaces that are up (network order).
-    static std::vector<in_addr> InterfaceBroadcasts();
+    // The directed broadcast addresses of the interfaces that are up, each address once (with
+    // the first interface that has it).
+    static std::vector<InterfaceBroadcast> InterfaceBroadcasts();
 };
 
 }  // namespace tunewise

@@ -182,5 +182,30 @@ TEST_F(CommandLine, DeviceTextsNeverReachTheTerminalRaw) {
               "address,model,description\r\n127.0.0.41,QVL-TD-318,Hall\\x1b]0;x\\x07A\r\n");
 }
 
+TEST_F(CommandLine, SearchListsADeviceThatAnswersTwoProbesOnce) {
+    sim::SimDiscovery::Options options;
+    options.devices = {{{127, 0, 0, 51}, sim::SimDiscovery::MakeBlock("QVL-TD-318", "one")},
+                       {{127, 0, 0, 52}, sim::SimDiscovery::MakeBlock("QVL-TD-318", "two")}};
+    sim::SimDiscovery responder(options);
+    ASSERT_EQ(responder.Start(), 0);
+    // Two destinations that both reach the responder: every device answers twice.
+    const CliRun run =
+        Run({"--discovery-address", "127.255.255.255", "--discovery-address", "127.0.0.1",
+             "--discovery-port", std::to_string(responder.Port()), "search", "--seconds", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "127.0.0.51\tQVL-TD-318\tone\n127.0.0.52\tQVL-TD-318\ttwo\n");
+}
+
+TEST_F(CommandLine, SearchThatNobodyAnswersSaysWhereTheProbeWent) {
+    // A loopback range with nobody listening on the port.
+    const CliRun run = Run({"--discovery-address", "127.0.9.0/30", "--discovery-port", "9",
+                            "search", "--seconds", "0.2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no device answered"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("127.0.9.0/30:9 (2 hosts): 2 sent"), std::string::npos) << run.err;
+    EXPECT_EQ(Run({"--discovery-address", "10.0.0.0/8", "search"}).status, 2);
+}
+
 }  // namespace
 }  // namespace tunewise

@@ -125,7 +125,8 @@ TEST_F(MainWindowTest, SecondClickStopsSearchAndKeepsRows) {
 TEST_F(MainWindowTest, FoundDevicesAreListedAndClicksCopyTheAddress) {
     StartWindow();
     Click(Control("ethernetRadio"));
-    // The description is cut at 30 characters; a device answering twice is listed twice.
+    // The description is cut at 30 characters; two answers from one address with different
+    // blocks are two rows.
     const std::string longText = "0123456789abcdefghijklmnopqrstuvwxyz";
     window->Host().Post(WM_DEVICE_FOUND, Answer({10, 1, 2, 3}, "QVL-VKT-A2304", longText));
     window->Host().Post(WM_DEVICE_FOUND, Answer({10, 1, 2, 3}, "QVL-VKT-A2304", "x"));
@@ -141,6 +142,57 @@ TEST_F(MainWindowTest, FoundDevicesAreListedAndClicksCopyTheAddress) {
     const QPoint below(5, List()->viewport()->height() - 3);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(Address()->text(), QStringLiteral("0.0.0.0"));
+}
+
+TEST_F(MainWindowTest, EachDeviceIsListedOncePerSearch) {
+    StartWindow();
+    Click(Control("searchButton"));
+    ASSERT_EQ(ReadState(window.get()), kSearching);
+    // Answers in the order they arrive, and the rows the list holds after each.
+    struct Step {
+        const char* what;
+        FoundDevice answer;
+        int rows;
+    };
+    const Step steps[] = {
+        {"first answer", Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "lab"), 1},
+        {"same address and block", Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "lab"), 1},
+        {"same address, another block", Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "hall"), 2},
+        {"same block, another address", Answer({10, 0, 0, 8}, "QVL-VKT-A2704", "lab"), 3},
+        {"the first device a third time", Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "lab"), 3},
+        {"the second block again", Answer({10, 0, 0, 7}, "QVL-VKT-A2704", "hall"), 3},
+    };
+    for (const Step& step : steps) {
+        window->OnLinkMessage(WM_DEVICE_FOUND, step.answer);
+        EXPECT_EQ(List()->rowCount(), step.rows) << step.what;
+    }
+    ASSERT_EQ(List()->rowCount(), 3);
+    const std::pair<const char*, const char*> rows[] = {
+        {"10.0.0.7", "lab"}, {"10.0.0.7", "hall"}, {"10.0.0.8", "lab"}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(List()->item(row, 0)->text(), QString::fromLatin1(rows[row].first));
+        EXPECT_EQ(List()->item(row, 2)->text(), QString::fromLatin1(rows[row].second));
+    }
+
+    // A new search lists the same device again, once; answers arriving through the host take
+    // the same path (the distinct last answer shows that the repeats before it were handled).
+    Click(Control("searchButton"));
+    Click(Control("searchButton"));
+    ASSERT_EQ(ReadState(window.get()), kSearching);
+    EXPECT_EQ(List()->rowCount(), 0);
+    window->Host().Post(WM_DEVICE_FOUND, steps[0].answer);
+    window->Host().Post(WM_DEVICE_FOUND, steps[0].answer);
+    window->Host().Post(WM_DEVICE_FOUND, steps[3].answer);
+    QTRY_COMPARE(List()->rowCount(), 2);
+    EXPECT_EQ(List()->item(0, 0)->text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(List()->item(1, 0)->text(), QStringLiteral("10.0.0.8"));
+
+    // Emptying the list by the mode radios forgets its devices too.
+    Click(Control("searchButton"));
+    Click(Control("ethernetRadio"));
+    ASSERT_EQ(List()->rowCount(), 0);
+    window->OnLinkMessage(WM_DEVICE_FOUND, steps[0].answer);
+    EXPECT_EQ(List()->rowCount(), 1);
 }
 
 TEST_F(MainWindowTest, EnterEscapeAndSpaceDoNothing) {

@@ -64,6 +64,10 @@ TEST(WindowCommandLine, GoodArgumentListsFillTheOptions) {
              e.serialPorts = {"/dev/pts/3", "/tmp/sim-link"};
              e.discoveryAddresses = {"127.255.255.255", "192.168.7.255", "127.0.0.1"};
          }},
+        {{"--discovery-address", "10.0.0.0/24", "--discovery-address", "172.16.0.0/16"},
+         [](Expected& e) {
+             e.discoveryAddresses = {"10.0.0.0/24", "172.16.0.0/16"};
+         }},
         // --log sets the transcript alone; a path with spaces stays whole.
         {{"--log", "my logs/tunewise session.txt"},
          [](Expected& e) { e.transcript = "my logs/tunewise session.txt"; }},
@@ -117,6 +121,7 @@ TEST(WindowCommandLine, BadOptionsAndValuesAreUsageErrorsThatNameThem) {
         {{"--discovery-address", "10.0.0"}, {"--discovery-address", "'10.0.0'"}},
         {{"--discovery-address", "300.1.1.1"}, {"--discovery-address", "'300.1.1.1'"}},
         {{"--discovery-address", "device.local"}, {"--discovery-address", "'device.local'"}},
+        {{"--discovery-address", "10.0.0.0/8"}, {"--discovery-address", "'10.0.0.0/8'", "/16"}},
         // One bad destination among good ones spoils the line.
         {{"--discovery-address", "127.255.255.255", "--discovery-address", "1.2.3"},
          {"--discovery-address", "'1.2.3'"}},

@@ -179,10 +179,12 @@ bool MultiKDR_userconfigDlg::SerialMode() const {
 void MultiKDR_userconfigDlg::ClearDeviceList() {
     deviceList_->setRowCount(0);
     deviceList_->setColumnCount(0);
+    listedDevices_.Clear();
 }
 
 void MultiKDR_userconfigDlg::SetDeviceListColumns() {
     deviceList_->setRowCount(0);
+    listedDevices_.Clear();
     deviceList_->setColumnCount(3);
     deviceList_->setHorizontalHeaderLabels(
         {QStringLiteral("Ethernet IP"), QStringLiteral("Model"), QStringLiteral("Description")});

@@ -284,7 +284,9 @@ void MultiKDR_userconfigDlg::done(int result) {
 void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayload& payload) {
     switch (message) {
         case WM_DEVICE_FOUND:
-            if (const auto* device = std::get_if<FoundDevice>(&payload))
+            // One search can reach a device through several destinations; it is listed once.
+            if (const auto* device = std::get_if<FoundDevice>(&payload);
+                device != nullptr && listedDevices_.Add(*device))
                 AddDeviceRow(*device);
             break;
         case WM_CONFIG_LOADED:

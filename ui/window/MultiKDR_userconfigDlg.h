@@ -12,6 +12,7 @@
 #include <string>
 
 #include "link/CommTools.h"
+#include "link/codec/FoundDeviceSet.h"
 #include "ui/dialogs/Prompts.h"
 
 class QProgressBar;
@@ -87,6 +88,7 @@ class MultiKDR_userconfigDlg : public QDialog {
     void Connect();
     void Disconnect();
     bool SerialMode() const;
+    // Both empty the list and forget the devices listed in it.
     void ClearDeviceList();       // rows and columns
     void SetDeviceListColumns();  // "Ethernet IP", "Model", "Description"
     void SetProgress(int position, int maximum);
@@ -113,6 +115,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     EthernetConf_Dlg* ethernetPage = nullptr;
     ProductInfo_Dlg* productPage = nullptr;
     ConfigPage* curPage = nullptr;
+    // The devices in the list: an answer that repeats one of them adds no row.
+    FoundDeviceSet listedDevices_;
     int searchCountdown = 0;
     std::uint8_t connected = 0;
     bool shutDown_ = false;

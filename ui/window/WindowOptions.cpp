@@ -1,13 +1,12 @@
 #include "ui/window/WindowOptions.h"
 
-#include <arpa/inet.h>
-
 #include <QCommandLineParser>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 
+#include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
@@ -33,9 +32,8 @@ std::optional<std::uint16_t> ParsePort(const std::string& text) {
 // Whether --discovery-address takes `text`: nothing when it does, else what the option takes.
 // The one place to change when the link takes more forms of destination.
 std::optional<std::string> DiscoveryAddressRefusal(const std::string& text) {
-    in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
-        return "an IPv4 address";
+    if (const auto error = DiscoveryAddressError(text))
+        return "an IPv4 address or a CIDR range up to /16 (" + *error + ")";
     return std::nullopt;
 }
 
