@@ -7,7 +7,12 @@ namespace tunewise {
 CommTools::CommTools(ProductDataStruct& record, LinkOptions options)
     : record_(record), options_(std::move(options)) {}
 
-CommTools::~CommTools() = default;
+// The serial reader posts through serialRelay and the discovery receiver through its owner:
+// both threads are stopped and joined before any member they reach goes.
+CommTools::~CommTools() {
+    discovery.Stop();
+    port.ClosePort();
+}
 
 void CommTools::InitSerial(LinkHost& owner) {
     serialOwner = &owner;
