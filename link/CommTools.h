@@ -9,6 +9,8 @@
 //   CommTools_Discovery.cpp  Ethernet discovery
 //   CommTools_Tcp.cpp        Ethernet configuration session
 //   CommTools_Firmware.cpp   firmware download
+// With LinkOptions::transcriptPath set, every exchange also goes to the session transcript
+// (link/Transcript.h), the device password masked where the protocol carries it.
 #pragma once
 
 #include <array>
@@ -24,7 +26,10 @@
 #include "link/LinkResult.h"
 #include "link/ProbeReport.h"
 #include "link/SerialDataRelay.h"
+#include "link/Transcript.h"
+#include "link/TranscriptHost.h"
 #include "link/codec/BufferQueue.h"
+#include "link/codec/PasswordBytes.h"
 #include "link/codec/TransferFrame.h"
 #include "link/os/COMPort.h"
 #include "link/os/DiscoveryReceiver.h"
@@ -43,7 +48,9 @@ struct LinkOptions {
     std::uint16_t discoveryPort = settings::kDiscoveryPort;
     std::uint16_t tcpPort = settings::kSessionTcpPort;
     std::vector<std::string> extraSerialPorts;  // paths given by option, listed as they are
-    std::string transcriptPath;  // where the session transcript goes (none: no transcript)
+    // Where the session transcript goes (none: no transcript). A file that cannot be opened is
+    // reported once through the host's ShowMessage; the links work on without a transcript.
+    std::string transcriptPath;
 };
 
 class CommTools {
@@ -128,7 +135,16 @@ class CommTools {
   private:
     ProductDataStruct& record_;
     LinkOptions options_;
-    LinkHost* serialOwner = nullptr;
+    // Declared before every member whose threads write to it, so that it goes after them.
+    Transcript transcript_;
+    TranscriptHost transcriptHost_{transcript_};  // the serial owner's way into the transcript
+    std::atomic<bool> transcriptFailureShown_{false};
+    // Shows once why the transcript's file could not be opened.
+    void ReportTranscriptFailure(LinkHost& host);
+    // The operation's result, written to the transcript on its way to the caller.
+    template <typename Result>
+    Result Ended(std::string_view operation, Result result);
+    LinkHost* serialOwner = nullptr;  // transcriptHost_, once InitSerial has named the owner
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
@@ -137,9 +153,21 @@ class CommTools {
         const char* sequence;  // printf pattern: expected, then received sequence word
     };
     // Receives one frame of a load into `frame`: Done, Timeout, SequenceError or BadCrc.
-    TransferResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts);
+    // `imageLoad`: a frame of the configuration (the first one carries the password).
+    TransferResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts, bool imageLoad);
     void WriteSerial(std::span<const std::uint8_t> bytes);
     void WriteSerial(std::string_view text);
+    // Empties the receive queue; what it held goes to the transcript as dropped, saying `why`.
+    void DiscardSerialInput(std::string_view why);
+    // Writes received bytes that the link takes as one run to the transcript.
+    void TranscribeSerialInput(std::string_view heading, std::span<const std::uint8_t> bytes,
+                               ByteRange alsoSecret = {}, bool checkedFrame = false);
+    SerialConnectResult RunSerialConnect(const std::string& portName, std::uint32_t speed);
+    HandshakeResult RunSerialHandshake();
+    TransferResult RunSerialLoadProductInfo();
+    TransferResult RunSerialLoadConfig();
+    TransferResult RunSerialSaveConfig();
+    SerialPasswordWatch passwordWatch_;
     std::string portListError_;
     std::uint16_t imageLen = 0;
     std::array<std::uint8_t, 4096> imageBuf{};
@@ -157,6 +185,10 @@ class CommTools {
 
     // TCP session state.
     TcpStream tcpSocket;
+    EthernetConnectResult RunEthernetConnect(const std::string& address);
+    TransferResult RunEthernetLoadProductInfo();
+    TransferResult RunEthernetLoadConfig();
+    TransferResult RunEthernetSaveConfig();
 
     // Firmware download state.
     SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner
@@ -166,6 +198,15 @@ class CommTools {
     std::atomic<std::uint32_t> fwBlocksSent{0};
     std::atomic<std::uint32_t> fwBlocksTotal{0};
     void WaitFirmwarePass(std::uint64_t seen, int queued);
+    FirmwareResult RunDownloadFirmware(std::span<const std::uint8_t> image);
+    // The boot loader's two-byte answer; anything behind it is dropped.
+    std::uint16_t TakeBootLoaderWord();
 };
+
+template <typename Result>
+Result CommTools::Ended(std::string_view operation, Result result) {
+    transcript_.Note("end " + std::string(operation) + ": " + std::string(ResultName(result)));
+    return result;
+}
 
 }  // namespace tunewise

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "link/CommTools.h"
@@ -11,6 +12,7 @@
 namespace tunewise {
 
 namespace {
+
 constexpr std::string_view kProbeText = "Quorvel Device";  // followed by a zero byte
 // The longest a probe waits, in all, for room in a full send queue (a range of many hosts on a
 // slow interface); sends that still find it full count as failed.
@@ -21,17 +23,42 @@ std::string Dotted(const sockaddr_in& address) {
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
     return text;
 }
+
+std::string AddressText(const sockaddr_in& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
 }  // namespace
 
 DiscoveryStartResult CommTools::StartDiscovery(LinkHost& owner) {
+    ReportTranscriptFailure(owner);
+    transcript_.Note("begin discovery start");
     discoveryOwner = &owner;
     probeError.clear();
     probeReport_.clear();
-    if (discovery.Start(owner) != 0) {
-        probeError = discovery.Error();
-        return DiscoveryStartResult::Failed;
+    DiscoveryReceiver::DatagramTap tap;
+    if (transcript_.Active()) {
+        // Runs on the receiver's thread, which the receiver joins before the transcript goes.
+        tap = [this](const sockaddr_in& from, std::span<const std::uint8_t> bytes,
+                     std::size_t length) {
+            if (length == DiscoveryReceiver::kAnswerSize) {
+                transcript_.Dump("discovery answer from " + AddressText(from), bytes);
+                return;
+            }
+            transcript_.Dump("discovery datagram from " + AddressText(from) + " of " +
+                                 std::to_string(length) + " bytes, not an answer (dropped)" +
+                                 (length > bytes.size() ? "; its start" : ""),
+                             bytes);
+        };
     }
-    return DiscoveryStartResult::Started;
+    if (discovery.Start(owner, std::move(tap)) != 0) {
+        probeError = discovery.Error();
+        transcript_.Note("discovery not started: " + probeError);
+        return Ended("discovery start", DiscoveryStartResult::Failed);
+    }
+    return Ended("discovery start", DiscoveryStartResult::Started);
 }
 
 ProbeResult CommTools::SendProbe() {
@@ -40,6 +67,7 @@ ProbeResult CommTools::SendProbe() {
     probeReport_.clear();
     if (!discovery.Running()) {
         probeError = discovery.Error().empty() ? "discovery is not running" : discovery.Error();
+        transcript_.Note("discovery probe not sent: " + probeError);
         return ProbeResult::NotRunning;
     }
     std::string error;
@@ -47,6 +75,7 @@ ProbeResult CommTools::SendProbe() {
         ProbeTargets::List(options_.discoveryAddresses, options_.discoveryPort, error);
     if (!targets) {
         probeError = error;
+        transcript_.Note("discovery probe not sent: " + probeError);
         return ProbeResult::BadAddress;
     }
     const auto queueDeadline = std::chrono::steady_clock::now() + kSendQueueWait;
@@ -74,6 +103,8 @@ ProbeResult CommTools::SendProbe() {
             }
         }
         anySent = anySent || entry.sent > 0;
+        transcript_.Note("discovery probe of " + std::to_string(probeBuf.size()) +
+                         " bytes: " + entry.Summary());
         probeReport_.push_back(std::move(entry));
     }
     probeError.clear();
@@ -85,7 +116,10 @@ ProbeResult CommTools::SendProbe() {
 }
 
 void CommTools::StopDiscovery() {
+    const bool wasRunning = discovery.Running();
     discovery.Stop();
+    if (wasRunning)
+        transcript_.Note("discovery stopped");
 }
 
 }  // namespace tunewise

@@ -21,15 +21,6 @@ constexpr int kResendLimit = 10;
 
 enum class FirmwareState { WaitingForReady, SendingBlock, WaitingForAnswer };
 
-std::uint16_t TakeWord(BufferQueue& queue) {
-    std::uint8_t low = 0;
-    std::uint8_t high = 0;
-    queue.GetByte(low);
-    queue.GetByte(high);
-    queue.ClearQueue();
-    return static_cast<std::uint16_t>(low | high << 8);
-}
-
 // Clears the stop request and the busy mark however the download ends.
 struct FirmwareRunGuard {
     std::atomic<bool>& stop;
@@ -41,6 +32,16 @@ struct FirmwareRunGuard {
 };
 
 }  // namespace
+
+std::uint16_t CommTools::TakeBootLoaderWord() {
+    std::array<std::uint8_t, 2> word{};
+    queue.GetByte(word[0]);
+    queue.GetByte(word[1]);
+    if (transcript_.Active())
+        TranscribeSerialInput("serial received boot loader answer", word);
+    DiscardSerialInput("behind the boot loader's answer");
+    return static_cast<std::uint16_t>(word[0] | word[1] << 8);
+}
 
 // One pass's wait: up to 1 ms, ended early by the next received burst.
 void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued) {
@@ -66,6 +67,19 @@ FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
     const std::span<const std::uint8_t> image = imageIndex == kFirmwareFileImage
                                                     ? std::span<const std::uint8_t>(fwFile)
                                                     : GetImageData(imageIndex);
+    constexpr std::string_view kOperation = "firmware download";
+    transcript_.Note(
+        "begin firmware download of " +
+        (imageIndex == kFirmwareFileImage ? std::string("the image file")
+                                          : "image " + std::to_string(imageIndex)) +
+        ", " + std::to_string(image.size()) + " bytes in " +
+        std::to_string(
+            image.empty() ? 0 : FirmwareBlockCount(static_cast<std::uint32_t>(image.size()))) +
+        " blocks");
+    return Ended(kOperation, RunDownloadFirmware(image));
+}
+
+FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> image) {
     if (image.empty()) {
         return FirmwareResult::NoImage;
     }
@@ -82,7 +96,7 @@ FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
     std::uint16_t sentField = 0;
     int idle = 0;
     int resendRequests = 0;
-    queue.ClearQueue();
+    DiscardSerialInput("before the download");
     for (;;) {
         if (fwStop.load()) {
             return FirmwareResult::Stopped;
@@ -91,8 +105,8 @@ FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
             case FirmwareState::WaitingForReady: {
                 const int count = queue.QueueCount();
                 if (count > 2) {
-                    queue.ClearQueue();
-                } else if (count == 2 && TakeWord(queue) == 0) {
+                    DiscardSerialInput("waiting for the boot loader");
+                } else if (count == 2 && TakeBootLoaderWord() == 0) {
                     b = 0;
                     resendRequests = 0;
                     state = FirmwareState::SendingBlock;
@@ -102,10 +116,16 @@ FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
             case FirmwareState::SendingBlock: {
                 idle = 0;
                 rxActivity.store(1);
-                queue.ClearQueue();
+                DiscardSerialInput("before a block");
                 const FirmwareBlock block = blocks.Block(b);
                 sentField = block.Seq();
-                port.WritePort(block.bytes);
+                const std::size_t written = port.WritePort(block.bytes);
+                if (transcript_.Active()) {
+                    // The block's bytes are the image's; the transcript says which went.
+                    transcript_.Note("serial sent firmware block " + std::to_string(b) + ", " +
+                                     std::to_string(written) + " of " +
+                                     std::to_string(block.bytes.size()) + " bytes");
+                }
                 fwBlocksSent.store(b + 1u);
                 state = FirmwareState::WaitingForAnswer;
                 break;
@@ -113,9 +133,9 @@ FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
             case FirmwareState::WaitingForAnswer: {
                 const int count = queue.QueueCount();
                 if (count > 2) {
-                    queue.ClearQueue();
+                    DiscardSerialInput("waiting for the block's answer");
                 } else if (count == 2) {
-                    const std::uint16_t word = TakeWord(queue);
+                    const std::uint16_t word = TakeBootLoaderWord();
                     const unsigned nibble = word & 0xF000u;
                     if (nibble > 0x8000u) {
                         state = FirmwareState::WaitingForReady;
@@ -185,12 +205,21 @@ void CommTools::StopFirmwareDownload() {
 }
 
 SerialOpenResult CommTools::OpenSerialForFirmware(const std::string& portName) {
-    return port.OpenPort(portName, settings::kFirmwareBaudRate) == 1 ? SerialOpenResult::Opened
-                                                                     : SerialOpenResult::Failed;
+    transcript_.Note("begin serial open for a firmware download on " + portName + " at " +
+                     std::to_string(settings::kFirmwareBaudRate) + " bit/s");
+    passwordWatch_.Reset();
+    const SerialOpenResult result = port.OpenPort(portName, settings::kFirmwareBaudRate) == 1
+                                        ? SerialOpenResult::Opened
+                                        : SerialOpenResult::Failed;
+    if (result == SerialOpenResult::Failed)
+        transcript_.Note("serial port not opened: " + port.LastError());
+    return Ended("serial open for a firmware download", result);
 }
 
 void CommTools::CloseSerialForFirmware() {
     port.ClosePort();
+    passwordWatch_.Reset();
+    transcript_.Note("serial port closed after the firmware download");
 }
 
 }  // namespace tunewise

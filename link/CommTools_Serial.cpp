@@ -3,6 +3,8 @@
 // end the session.
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
@@ -32,23 +34,57 @@ constexpr const char* kNoResponse =
 }  // namespace
 
 void CommTools::WriteSerial(std::span<const std::uint8_t> bytes) {
-    port.WritePort(bytes);
+    const std::size_t written = port.WritePort(bytes);
+    if (!transcript_.Active())
+        return;
+    transcript_.Dump(written == bytes.size()
+                         ? std::string("serial sent")
+                         : "serial sent (" + std::to_string(written) + " of them written)",
+                     bytes);
 }
 
 void CommTools::WriteSerial(std::string_view text) {
     WriteSerial(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void CommTools::DiscardSerialInput(std::string_view why) {
+    if (!transcript_.Active()) {
+        queue.ClearQueue();
+        return;
+    }
+    // What is there now goes; bytes arriving meanwhile stay for the next look.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(queue.QueueCount()));
+    for (std::uint8_t& byte : bytes)
+        queue.GetByte(byte);
+    if (!bytes.empty())
+        TranscribeSerialInput("serial received (dropped " + std::string(why) + ")", bytes);
+}
+
+void CommTools::TranscribeSerialInput(std::string_view heading, std::span<const std::uint8_t> bytes,
+                                      ByteRange alsoSecret, bool checkedFrame) {
+    const std::array<ByteRange, 2> secret{passwordWatch_.Take(bytes.size(), checkedFrame),
+                                          alsoSecret};
+    transcript_.Dump(heading, bytes, secret);
+}
+
 void CommTools::ResetTransfer() {
-    queue.ClearQueue();
+    DiscardSerialInput("before a transfer");
     frameFill = 0;
     frameSeq = 0;
     frame.SetSeq(0);
 }
 
 SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::uint32_t speed) {
+    constexpr std::string_view kOperation = "serial connect";
+    transcript_.Note("begin serial connect on " + portName + " at " + std::to_string(speed) +
+                     " bit/s");
+    return Ended(kOperation, RunSerialConnect(portName, speed));
+}
+
+SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std::uint32_t speed) {
     if (serialOwner == nullptr)
         return SerialConnectResult::NotInitialised;
+    passwordWatch_.Reset();
     if (port.OpenPort(portName, speed) != 1) {
         std::string text(texts::kSerialPortInUse);
         if (!port.LastError().empty())
@@ -56,7 +92,7 @@ SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::u
         serialOwner->ShowMessage(text);
         return SerialConnectResult::PortNotOpened;
     }
-    queue.ClearQueue();
+    DiscardSerialInput("on opening the port");
 
     const HandshakeResult handshake = SerialHandshake();
     if (handshake == HandshakeResult::NoAnswer) {
@@ -86,6 +122,12 @@ SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::u
 }
 
 HandshakeResult CommTools::SerialHandshake() {
+    constexpr std::string_view kOperation = "serial handshake";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunSerialHandshake());
+}
+
+HandshakeResult CommTools::RunSerialHandshake() {
     rxActivity = 0;
     ResetTransfer();
 
@@ -137,12 +179,18 @@ HandshakeResult CommTools::SerialHandshake() {
 }
 
 TransferResult CommTools::SerialLoadProductInfo() {
+    constexpr std::string_view kOperation = "serial load product information";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunSerialLoadProductInfo());
+}
+
+TransferResult CommTools::RunSerialLoadProductInfo() {
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
     const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
                                  "Error! [Load product] receive seq error.\n(%x/%x)"};
-    if (const TransferResult result = SerialReceiveFrame(polls, texts);
+    if (const TransferResult result = SerialReceiveFrame(polls, texts, false);
         result != TransferResult::Done)
         return result;
     WriteSerial(std::span(&kAck, 1));
@@ -153,15 +201,22 @@ TransferResult CommTools::SerialLoadProductInfo() {
 }
 
 TransferResult CommTools::SerialLoadConfig() {
+    constexpr std::string_view kOperation = "serial load configuration";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunSerialLoadConfig());
+}
+
+TransferResult CommTools::RunSerialLoadConfig() {
     ResetTransfer();
     WriteSerial("load\n");
+    passwordWatch_.LoadRequested();
     imageLen = 0;
     int polls = 0;
     const SerialFrameTexts texts{"Error! [Load config] receive timeout.(serial)",
                                  "Error! [Load config] receive seq error.\n(%x/%x)"};
     constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
     for (;;) {
-        if (const TransferResult result = SerialReceiveFrame(polls, texts);
+        if (const TransferResult result = SerialReceiveFrame(polls, texts, true);
             result != TransferResult::Done)
             return result;
         ++frameSeq;
@@ -189,6 +244,12 @@ TransferResult CommTools::SerialLoadConfig() {
 }
 
 TransferResult CommTools::SerialSaveConfig() {
+    constexpr std::string_view kOperation = "serial save configuration";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunSerialSaveConfig());
+}
+
+TransferResult CommTools::RunSerialSaveConfig() {
     const ConfigImage& image = record_.GetConfigImage();
     std::copy(image.begin(), image.end(), imageBuf.begin());
     imageLen = static_cast<std::uint16_t>(image.size());
@@ -203,9 +264,11 @@ TransferResult CommTools::SerialSaveConfig() {
         const int count = queue.QueueCount();
         if (count > 0) {
             rxActivity = 1;
-            for (int i = 0; i < count; ++i) {
-                std::uint8_t byte = 0;
+            std::vector<std::uint8_t> batch(static_cast<std::size_t>(count));
+            for (std::uint8_t& byte : batch)
                 queue.GetByte(byte);
+            TranscribeSerialInput("serial received", batch);
+            for (const std::uint8_t byte : batch) {
                 if (byte == kAck) {
                     if ((frame.Seq() & FRAME_LAST_BIT) != 0)
                         return TransferResult::Done;
@@ -224,20 +287,33 @@ TransferResult CommTools::SerialSaveConfig() {
             continue;
         frameDue = false;
 
+        const std::size_t imageOffset = position;
         frame =
             TransferFrame::NextImageFrame(std::span(imageBuf.data(), imageLen), position, frameSeq);
 
+        // In two halves with a pause between; one entry in the transcript.
         const std::span<const std::uint8_t> bytes(frame.bytes);
-        WriteSerial(bytes.first(kFirstHalf));
+        std::size_t written = port.WritePort(bytes.first(kFirstHalf));
         serialOwner->Pause(kHalfFramePauseMs);
-        WriteSerial(bytes.subspan(kFirstHalf));
+        written += port.WritePort(bytes.subspan(kFirstHalf));
+        if (transcript_.Active()) {
+            std::string heading = "serial sent frame " + std::to_string(frameSeq - 1) +
+                                  " of the configuration, in two writes";
+            if (written != bytes.size())
+                heading += " (" + std::to_string(written) + " bytes of it written)";
+            const std::array<ByteRange, 1> secret{PasswordInImageFrame(imageOffset)};
+            transcript_.Dump(heading, bytes, secret);
+        }
         serialOwner->Pause(1);
     }
 }
 
 void CommTools::SerialDisconnect() {
+    transcript_.Note("begin serial disconnect");
     WriteSerial("exit\r");
     port.ClosePort();
+    passwordWatch_.Reset();
+    transcript_.Note("end serial disconnect: port closed");
 }
 
 }  // namespace tunewise

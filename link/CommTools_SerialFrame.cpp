@@ -1,6 +1,8 @@
 // Receiving one frame of a serial transfer, shared by the product information and the
 // configuration load.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "link/CommTools.h"
 
@@ -11,7 +13,12 @@ namespace {
 constexpr int kTransferPassLimit = 2000;
 }  // namespace
 
-TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts& texts) {
+TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts& texts,
+                                             bool imageLoad) {
+    const std::string what = imageLoad
+                                 ? "frame " + std::to_string(frameSeq) + " of the configuration"
+                                 : std::string("the product information frame");
+    std::vector<std::uint8_t> beyond;  // of the batch that completes the frame
     for (;;) {
         const int count = queue.QueueCount();
         if (count > 0) {
@@ -22,6 +29,8 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
                 // Bytes of the batch beyond the frame's end are dropped.
                 if (frameFill < static_cast<int>(FRAME_SIZE))
                     frame.bytes[static_cast<std::size_t>(frameFill++)] = byte;
+                else
+                    beyond.push_back(byte);
             }
         }
         ++polls;
@@ -30,6 +39,11 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
             break;
         }
         if (polls > kTransferPassLimit) {
+            if (frameFill > 0) {
+                TranscribeSerialInput("serial received part of " + what + " (timed out)",
+                                      std::span<const std::uint8_t>(frame.bytes)
+                                          .first(static_cast<std::size_t>(frameFill)));
+            }
             serialOwner->ShowMessage(texts.timeout);
             return TransferResult::Timeout;
         }
@@ -37,7 +51,24 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
     }
 
     const std::uint16_t seq = frame.Seq();
-    if ((seq & ~FRAME_LAST_BIT) != frameSeq) {
+    const bool seqOk = (seq & ~FRAME_LAST_BIT) == frameSeq;
+    const bool crcOk = frame.CrcOk();
+    // A first frame that fails its checks (the first sent again where another was due, too)
+    // may hold the password anywhere from its byte 18 on, and in the bytes behind it.
+    const bool uncheckedFirst = imageLoad && IsFirstImageFrame(frameSeq, seq) && !(seqOk && crcOk);
+    TranscribeSerialInput("serial received " + what +
+                              (!seqOk   ? " (sequence error)"
+                               : !crcOk ? " (CRC error)"
+                                        : ""),
+                          frame.bytes,
+                          uncheckedFirst ? PasswordInUncheckedFrame(FRAME_SIZE) : ByteRange{},
+                          seqOk && crcOk);
+    if (!beyond.empty()) {
+        TranscribeSerialInput("serial received past the frame's end (dropped)", beyond,
+                              uncheckedFirst ? ByteRange{0, beyond.size()} : ByteRange{});
+    }
+
+    if (!seqOk) {
         char text[128];
         std::snprintf(text, sizeof text, texts.sequence, static_cast<unsigned>(frameSeq),
                       static_cast<unsigned>(seq));
@@ -45,7 +76,7 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
         return TransferResult::SequenceError;
     }
     // A damaged frame ends the transfer without a word to the operator or the device.
-    if (!frame.CrcOk())
+    if (!crcOk)
         return TransferResult::BadCrc;
     return TransferResult::Done;
 }

@@ -2,7 +2,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/CommTools.h"
 #include "link/codec/ReplyBuffer.h"
@@ -40,14 +43,74 @@ std::string SystemReason(int error) {
     return error == 0 ? std::string() : std::string(std::strerror(error));
 }
 
-void SendByte(TcpStream& socket, std::uint8_t byte) {
-    socket.Send(std::span<const std::uint8_t>(&byte, 1));
+// Sends and writes to the transcript what went, masking `secret`.
+void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_t> bytes,
+          std::string_view what = "tcp sent", ByteRange secret = {}) {
+    const long sent = socket.Send(bytes);
+    const int error = errno;
+    if (!transcript.Active())
+        return;
+    std::string heading(what);
+    if (sent != static_cast<long>(bytes.size())) {
+        heading += sent < 0 ? " (not sent: " + SystemReason(error) + ")"
+                            : " (" + std::to_string(sent) + " of them sent)";
+    }
+    const std::array<ByteRange, 1> secrets{secret};
+    transcript.Dump(heading, bytes, secrets);
+}
+
+void Send(TcpStream& socket, Transcript& transcript, std::string_view text) {
+    Send(socket, transcript,
+         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void SendByte(TcpStream& socket, Transcript& transcript, std::uint8_t byte) {
+    Send(socket, transcript, std::span<const std::uint8_t>(&byte, 1));
 }
 
 // One receive whose bytes are dropped: whatever the device sent unasked.
-void DiscardWaiting(TcpStream& socket) {
+void DiscardWaiting(TcpStream& socket, Transcript& transcript) {
     std::array<std::uint8_t, 4096> scratch{};
-    socket.Receive(scratch);
+    const long n = socket.Receive(scratch);
+    if (n > 0) {
+        transcript.Dump("tcp received (dropped: unasked)",
+                        std::span(scratch).first(static_cast<std::size_t>(n)));
+    }
+}
+
+// Where a frame's reply is written to the transcript: its name, and, for a frame of the
+// configuration, its position in the load (the first carries the password).
+struct FrameNote {
+    std::string what;
+    std::optional<std::size_t> imagePosition;
+};
+
+// The reply that brought (or should have brought) a frame: the lead-in, the frame and anything
+// behind it, the password masked when it is the configuration's first frame. A first frame
+// that could not be checked (cut short, bad CRC) may hold it anywhere from byte 18 of the
+// reply on: with the lead-in of the wrong length, the frame stands elsewhere.
+void TranscribeReply(Transcript& transcript, const FrameNote& note,
+                     std::span<const std::uint8_t> reply, std::size_t leadIn, bool checked,
+                     std::string_view failure) {
+    if (!transcript.Active())
+        return;
+    std::optional<std::uint16_t> seq;
+    if (reply.size() >= leadIn + 2)
+        seq = static_cast<std::uint16_t>(reply[leadIn] | reply[leadIn + 1] << 8);
+    ByteRange secret;
+    if (note.imagePosition && IsFirstImageFrame(*note.imagePosition, seq)) {
+        if (checked) {
+            const ByteRange inFrame = PasswordInImageFrame(0);
+            secret = {leadIn + inFrame.offset, inFrame.length};
+        } else {
+            secret = PasswordInUncheckedFrame(reply.size());
+        }
+    }
+    std::string heading = "tcp received " + note.what;
+    if (!failure.empty())
+        heading += " (" + std::string(failure) + ")";
+    const std::array<ByteRange, 1> secrets{secret};
+    transcript.Dump(heading, reply, secrets);
 }
 
 struct FrameTexts {
@@ -57,10 +120,13 @@ struct FrameTexts {
 
 // Collects one frame of a reply into `reply` (starting `leadIn` bytes in) and checks its CRC.
 // On failure the device gets 'E', the operator the text, and the socket is closed. A
-// connection that ended fails at once, with the time-out's text.
-TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::uint8_t> reply,
-                            std::size_t& count, std::size_t leadIn, int pauseMs,
-                            const FrameTexts& texts, TransferFrame& frame) {
+// connection that ended fails at once, with the time-out's text. The reply goes to the
+// transcript once it is whole or has failed, so that no receive's boundary cuts through what
+// the transcript must mask.
+TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& transcript,
+                            std::span<std::uint8_t> reply, std::size_t& count, std::size_t leadIn,
+                            int pauseMs, const FrameTexts& texts, const FrameNote& note,
+                            TransferFrame& frame) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.subspan(count));
@@ -71,7 +137,9 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::ui
         if (count >= leadIn + FRAME_SIZE)
             break;
         if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
-            SendByte(socket, kRefuse);
+            TranscribeReply(transcript, note, reply.first(count), leadIn, false,
+                            n == TcpStream::kClosed ? "connection ended" : "timed out");
+            SendByte(socket, transcript, kRefuse);
             host.ShowMessage(std::string(texts.timeout));
             socket.Close();
             return n == TcpStream::kClosed ? TransferResult::ConnectionLost
@@ -81,8 +149,10 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, std::span<std::ui
     }
     std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(leadIn), FRAME_SIZE,
                 frame.bytes.begin());
-    if (!frame.CrcOk()) {
-        SendByte(socket, kRefuse);
+    const bool crcOk = frame.CrcOk();
+    TranscribeReply(transcript, note, reply.first(count), leadIn, crcOk, crcOk ? "" : "CRC error");
+    if (!crcOk) {
+        SendByte(socket, transcript, kRefuse);
         host.ShowMessage(std::string(texts.frameError));
         socket.Close();
         return TransferResult::BadCrc;
@@ -116,6 +186,20 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
     }
 }
 
+// A login phase's whole reply, or that nothing came. `echoed`: bytes the device may send back
+// (a device that echoes the login line would return the password), masked wherever they stand.
+void TranscribeLoginReply(Transcript& transcript, std::string_view what, const ReplyBuffer& reply,
+                          std::span<const std::uint8_t> echoed = {}) {
+    if (!transcript.Active())
+        return;
+    if (reply.Count() == 0) {
+        transcript.Note("tcp received nothing: " + std::string(what));
+        return;
+    }
+    const std::vector<ByteRange> secret = Occurrences(reply.Bytes(), echoed);
+    transcript.Dump("tcp received " + std::string(what), reply.Bytes(), secret);
+}
+
 }  // namespace
 
 void CommTools::InitSocket() {
@@ -123,6 +207,13 @@ void CommTools::InitSocket() {
 }
 
 EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
+    constexpr std::string_view kOperation = "Ethernet connect";
+    transcript_.Note("begin Ethernet connect to " + address + ":" +
+                     std::to_string(options_.tcpPort));
+    return Ended(kOperation, RunEthernetConnect(address));
+}
+
+EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) {
     if (serialOwner == nullptr)
         return EthernetConnectResult::NotInitialised;
     LinkHost& host = *serialOwner;
@@ -149,6 +240,7 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
         host.Post(WM_PROGRESS_STEP);
         ++idlePasses;
     }
+    TranscribeLoginReply(transcript_, "greeting", reply);
     if (reply.Count() < kMinGreeting) {
         // A connect that failed (nothing listening, no route) or never completed says why.
         const int failure = tcpSocket.Connecting() ? ETIMEDOUT : tcpSocket.Failure();
@@ -164,18 +256,27 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
         return EthernetConnectResult::Cancelled;
     }
 
-    tcpSocket.Send(kEnterConfig);
+    Send(tcpSocket, transcript_, kEnterConfig);
     reply.Clear();
-    if (AwaitReply(tcpSocket, host, reply, "Password", {}, false) != PhaseEnd::Keyword) {
+    const PhaseEnd prompt = AwaitReply(tcpSocket, host, reply, "Password", {}, false);
+    TranscribeLoginReply(transcript_, "password prompt", reply);
+    if (prompt != PhaseEnd::Keyword) {
         host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
 
     host.Post(WM_PROGRESS_STEP);
-    tcpSocket.Send(*password + "\n");
+    const std::span<const std::uint8_t> typed(
+        reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+    std::string line = *password + "\n";
+    Send(tcpSocket, transcript_,
+         std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
+         "tcp sent the login line", ByteRange{0, password->size()});
     reply.Clear();
-    switch (AwaitReply(tcpSocket, host, reply, "S00", "ERR", true)) {
+    const PhaseEnd answer = AwaitReply(tcpSocket, host, reply, "S00", "ERR", true);
+    TranscribeLoginReply(transcript_, "login answer", reply, typed);
+    switch (answer) {
         case PhaseEnd::Keyword:
             break;
         case PhaseEnd::Refused:
@@ -211,47 +312,62 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
 }
 
 TransferResult CommTools::EthernetLoadProductInfo() {
+    constexpr std::string_view kOperation = "Ethernet load product information";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunEthernetLoadProductInfo());
+}
+
+TransferResult CommTools::RunEthernetLoadProductInfo() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
-    DiscardWaiting(tcpSocket);
+    DiscardWaiting(tcpSocket, transcript_);
     std::array<std::uint8_t, 4096> reply{};
     std::size_t count = 0;
-    tcpSocket.Send(kProductInfoRequest);
+    Send(tcpSocket, transcript_, kProductInfoRequest);
     const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
                            "Error! [Load product] receive frame error.(Ethernet)"};
-    if (const TransferResult result =
-            ReceiveFrame(tcpSocket, host, reply, count, kLeadIn, 1, texts, frame);
+    const FrameNote note{"the product information", std::nullopt};
+    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
+                                                   kLeadIn, 1, texts, note, frame);
         result != TransferResult::Done)
         return result;
-    SendByte(tcpSocket, kAck);
+    SendByte(tcpSocket, transcript_, kAck);
     host.Post(WM_PROGRESS_STEP);
     record_.SetProductInfo(frame.Data());
     host.Post(WM_CONFIG_LOADED);
-    DiscardWaiting(tcpSocket);
+    DiscardWaiting(tcpSocket, transcript_);
     return TransferResult::Done;
 }
 
 TransferResult CommTools::EthernetLoadConfig() {
+    constexpr std::string_view kOperation = "Ethernet load configuration";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunEthernetLoadConfig());
+}
+
+TransferResult CommTools::RunEthernetLoadConfig() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
-    DiscardWaiting(tcpSocket);
+    DiscardWaiting(tcpSocket, transcript_);
     std::array<std::uint8_t, 2048> reply{};
     std::array<std::uint8_t, kImageRoom> image{};
     std::size_t count = 0;
     std::size_t length = 0;
-    tcpSocket.Send(kLoadRequest);
+    Send(tcpSocket, transcript_, kLoadRequest);
     const FrameTexts texts{"Error! [Load config] receive timeout. (Ethernet)",
                            "Error! [Load config] receive frame error. (Ethernet)"};
-    for (std::size_t leadIn = kLeadIn;; leadIn = 0) {
-        if (const TransferResult result =
-                ReceiveFrame(tcpSocket, host, reply, count, leadIn, 10, texts, frame);
+    for (std::size_t leadIn = kLeadIn, position = 0;; leadIn = 0, ++position) {
+        const FrameNote note{"frame " + std::to_string(position) + " of the configuration",
+                             position};
+        if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
+                                                       leadIn, 10, texts, note, frame);
             result != TransferResult::Done)
             return result;
         if (length + FRAME_DATA_SIZE > image.size()) {
             // More frames than a configuration can have: refuse rather than overrun.
-            SendByte(tcpSocket, kRefuse);
+            SendByte(tcpSocket, transcript_, kRefuse);
             host.ShowMessage("Error! [Load config] receive frame size.");
             tcpSocket.Close();
             return TransferResult::TooManyFrames;
@@ -259,7 +375,7 @@ TransferResult CommTools::EthernetLoadConfig() {
         std::copy(frame.Data().begin(), frame.Data().end(),
                   image.begin() + static_cast<std::ptrdiff_t>(length));
         length += FRAME_DATA_SIZE;
-        SendByte(tcpSocket, kAck);
+        SendByte(tcpSocket, transcript_, kAck);
         count = 0;  // bytes beyond the frame are dropped
         host.Post(WM_PROGRESS_STEP);
         if ((frame.Seq() & FRAME_LAST_BIT) != 0)
@@ -267,28 +383,36 @@ TransferResult CommTools::EthernetLoadConfig() {
     }
     record_.SetConfigImage(std::span<const std::uint8_t>(image.data(), length));
     host.Post(WM_CONFIG_LOADED);
-    DiscardWaiting(tcpSocket);
+    DiscardWaiting(tcpSocket, transcript_);
     return TransferResult::Done;
 }
 
 TransferResult CommTools::EthernetLoad() {
+    constexpr std::string_view kOperation = "Ethernet load";
+    transcript_.Note("begin " + std::string(kOperation));
     if (const TransferResult result = EthernetLoadProductInfo(); result != TransferResult::Done)
-        return result;
+        return Ended(kOperation, result);
     if (serialOwner != nullptr)
         serialOwner->Pause(100);
-    return EthernetLoadConfig();
+    return Ended(kOperation, EthernetLoadConfig());
 }
 
 TransferResult CommTools::EthernetSaveConfig() {
+    constexpr std::string_view kOperation = "Ethernet save configuration";
+    transcript_.Note("begin " + std::string(kOperation));
+    return Ended(kOperation, RunEthernetSaveConfig());
+}
+
+TransferResult CommTools::RunEthernetSaveConfig() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     const ConfigImage image = record_.GetConfigImage();
-    DiscardWaiting(tcpSocket);
+    DiscardWaiting(tcpSocket, transcript_);
     std::array<std::uint8_t, 4096> reply{};
     std::size_t count = 0;
     std::size_t position = 0;
-    tcpSocket.Send(kSaveRequest);
+    Send(tcpSocket, transcript_, kSaveRequest);
     frameSeq = 0;
     frame.SetSeq(0);
     int idlePasses = 0;
@@ -300,6 +424,7 @@ TransferResult CommTools::EthernetSaveConfig() {
         }
         bool frameDue = false;
         if (count > 0) {
+            transcript_.Dump("tcp received", std::span(reply).first(count));
             // The first byte of the batch decides; the rest of it is dropped.
             const std::uint8_t first = reply[0];
             count = 0;
@@ -321,15 +446,21 @@ TransferResult CommTools::EthernetSaveConfig() {
             host.Pause(1);
             continue;
         }
+        const std::size_t imageOffset = position;
         frame = TransferFrame::NextImageFrame(image, position, frameSeq);
-        tcpSocket.Send(frame.bytes);
+        Send(tcpSocket, transcript_, frame.bytes,
+             "tcp sent frame " + std::to_string(frameSeq - 1) + " of the configuration",
+             PasswordInImageFrame(imageOffset));
         host.Post(WM_PROGRESS_STEP);
         host.Pause(1);
     }
 }
 
 void CommTools::EthernetDisconnect() {
+    const bool wasOpen = tcpSocket.IsOpen();
     tcpSocket.Close();
+    if (wasOpen)
+        transcript_.Note("Ethernet disconnect: connection closed");
 }
 
 }  // namespace tunewise

@@ -4,6 +4,8 @@
 // to say.
 #pragma once
 
+#include <string_view>
+
 namespace tunewise {
 
 // SerialConnect: open the port, wake the device, read its product information and
@@ -108,5 +110,16 @@ enum class FirmwareResult {
     BlockRefused,  // the boot loader asked for the same block too many times in a row
     Stopped,       // StopFirmwareDownload ended it
 };
+
+// The enumerator's name, for the session transcript.
+std::string_view ResultName(SerialConnectResult result);
+std::string_view ResultName(HandshakeResult result);
+std::string_view ResultName(TransferResult result);
+std::string_view ResultName(EthernetConnectResult result);
+std::string_view ResultName(DiscoveryStartResult result);
+std::string_view ResultName(ProbeResult result);
+std::string_view ResultName(SerialOpenResult result);
+std::string_view ResultName(FirmwareFileResult result);
+std::string_view ResultName(FirmwareResult result);
 
 }  // namespace tunewise

@@ -280,12 +280,13 @@ bool SimTcpSession::SendReply(int fd, const std::vector<std::string>& frames, bo
             return false;
         std::string bytes = (k == 0 ? std::string(kLeadIn) : std::string()) + frames[k];
         if (k == 0 && faults_.splitFirstFrame) {
-            if (!SendAll(fd, std::string_view(bytes).substr(0, 140)))
+            const std::size_t cut = std::min(faults_.splitAt, bytes.size());
+            if (!SendAll(fd, std::string_view(bytes).substr(0, cut)))
                 return false;
             pollfd wait{wake_.Get(), POLLIN, 0};
             if (::poll(&wait, 1, 50) != 0)
                 return false;
-            bytes.erase(0, 140);
+            bytes.erase(0, cut);
         }
         if (!SendAll(fd, bytes))
             return false;

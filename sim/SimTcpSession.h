@@ -31,7 +31,8 @@ class SimTcpSession {
         bool silentAfterPassword = false;       // answer the password with nothing
         std::optional<std::string> acceptText;  // instead of "\r\nS00\r\n"
         std::optional<std::string> refuseText;  // instead of "\r\nERR\r\n"
-        bool splitFirstFrame = false;           // the first reply comes as 140 + 10 bytes
+        bool splitFirstFrame = false;           // the first reply comes in two segments:
+        std::size_t splitAt = 140;              // ... this many bytes, a pause, then the rest
         int configFrames = 0;                   // frames of a configuration reply (0: as needed)
         int badCrcAtFrame = -1;                 // configuration frame k carries a wrong CRC
         bool badProductCrc = false;             // the product information frame does

@@ -22,6 +22,7 @@ class ReplyBuffer {
     std::span<std::uint8_t> Room();
     void Added(std::size_t count);
     std::size_t Count() const { return count_; }
+    std::span<const std::uint8_t> Bytes() const { return std::span(bytes_).first(count_); }
     bool Passes(std::string_view keyword) const { return TextContains(bytes_, keyword); }
 
     static bool TextContains(std::span<const std::uint8_t> bytes, std::string_view keyword);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,7 @@ std::string Reason(const char* what) {
 
 }  // namespace
 
-int DiscoveryReceiver::Start(LinkHost& owner) {
+int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
     Stop();
     error_.clear();
     UniqueFd sock(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -48,6 +49,7 @@ int DiscoveryReceiver::Start(LinkHost& owner) {
     }
     socket_ = std::move(sock);
     wake_ = std::move(wake);
+    tap_ = std::move(tap);
     running_ = true;
     thread_ = std::thread([this, &owner] { Run(owner); });
     return 0;
@@ -128,6 +130,12 @@ void DiscoveryReceiver::Drain(LinkHost& owner) {
             continue;
         }
         errorsInARow = 0;
+        if (tap_) {
+            tap_(from,
+                 std::span<const std::uint8_t>(rxBuf).first(
+                     std::min(rxBuf.size(), static_cast<std::size_t>(n))),
+                 static_cast<std::size_t>(n));
+        }
         if (static_cast<std::size_t>(n) != kAnswerSize || from.sin_family != AF_INET)
             continue;
         FoundDevice device;

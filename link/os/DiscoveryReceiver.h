@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <thread>
@@ -28,9 +29,14 @@ class DiscoveryReceiver {
     DiscoveryReceiver(const DiscoveryReceiver&) = delete;
     DiscoveryReceiver& operator=(const DiscoveryReceiver&) = delete;
 
+    // Sees every datagram the thread takes, on that thread, before it is judged: the sender,
+    // the bytes taken (at most kAnswerSize) and the datagram's whole length.
+    using DatagramTap = std::function<void(
+        const sockaddr_in& from, std::span<const std::uint8_t> bytes, std::size_t length)>;
+
     // Opens the socket (broadcast allowed, any local port) and starts the thread.
     // 0, or -1 with Error() saying why.
-    int Start(LinkHost& owner);
+    int Start(LinkHost& owner, DatagramTap tap = {});
     // Wakes the thread, joins it and closes the socket. Nothing is posted afterwards.
     void Stop();
     bool Running() const { return running_.load(); }
@@ -50,6 +56,7 @@ class DiscoveryReceiver {
 
     UniqueFd socket_;
     UniqueFd wake_;
+    DatagramTap tap_;  // set before the thread starts
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<int> threadId_{0};

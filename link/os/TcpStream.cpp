@@ -75,15 +75,20 @@ long TcpStream::Receive(std::span<std::uint8_t> into) {
     }
 }
 
-void TcpStream::Send(std::span<const std::uint8_t> bytes) {
-    if (fd_ && !bytes.empty()) [[maybe_unused]]
-        const ssize_t n =
-            ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+long TcpStream::Send(std::span<const std::uint8_t> bytes) {
+    if (!fd_) {
+        errno = EBADF;
+        return -1;
+    }
+    if (bytes.empty())
+        return 0;
+    return static_cast<long>(
+        ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
 }
 
-void TcpStream::Send(std::string_view text) {
-    Send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                       text.size()));
+long TcpStream::Send(std::string_view text) {
+    return Send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size()));
 }
 
 }  // namespace tunewise

@@ -34,9 +34,10 @@ class TcpStream {
     // ECONNREFUSED, ECONNRESET); 0 when there was none (a peer that ended the connection in
     // order included). Kept after Close until the next Open.
     int Failure() const { return failure_; }
-    // Sends what the socket takes at once; the result is not looked at by the protocol.
-    void Send(std::span<const std::uint8_t> bytes);
-    void Send(std::string_view text);
+    // Sends what the socket takes at once and returns the count it took, or -1 when it took
+    // nothing (the reason in errno). The protocol does not look at it; the transcript does.
+    long Send(std::span<const std::uint8_t> bytes);
+    long Send(std::string_view text);
     void Close() {
         fd_.Reset();
         connecting_ = false;

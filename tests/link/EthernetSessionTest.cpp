@@ -15,6 +15,7 @@
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"
 #include "tests/link/PrivateNetwork.h"
+#include "tests/link/TcpTestSupport.h"
 
 namespace tunewise {
 namespace {
@@ -22,16 +23,7 @@ namespace {
 using sim::SimTcpSession;
 using Faults = SimTcpSession::Faults;
 
-// Pauses for real only while the device may still be about to send something; once it has
-// answered everything and waits for the tool, the tool's waits are only counted.
-class DeviceAwareHost : public sim::RecordingHost {
-  public:
-    const SimTcpSession* device = nullptr;
-    void Pause(int milliseconds) override {
-        SetRealPauses(device == nullptr || !device->AwaitingTool());
-        RecordingHost::Pause(milliseconds);
-    }
-};
+using test::DeviceAwareHost;
 
 class EthernetSession : public ::testing::Test {
   protected:
