@@ -140,5 +140,31 @@ TEST_F(SetCli, ImportSavesAnEndDataWordThatOnlyItsBytesTellApart) {
     EXPECT_EQ(device_->Image()[216 + 22], 0);
 }
 
+TEST_F(SetCli, TranscriptHoldsTheExchangeButNeverThePassword) {
+    // A distinctive password, the device's own and the one given at login.
+    const std::string password = "Zq7#pw";
+    ConfigImage image = device_->Image();
+    std::fill_n(image.begin() + 16, 9, 0);
+    std::copy(password.begin(), password.end(), image.begin() + 16);
+    device_->StoreImage(image);
+    std::ofstream(folder_ / "password") << password << "\n";
+    const auto log = (folder_ / "session.log").string();
+    const auto file = (folder_ / "device.xml").string();
+
+    ASSERT_EQ(Run({"--log", log, "show"}).status, 0);
+    ASSERT_EQ(Run({"--log", log, "export", file}).status, 0);
+    const CliRun run = Run({"--log", log, "import", file, "--dry-run"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string text = clitest::Slurp(log);
+    EXPECT_NE(text.find("productinfo"), std::string::npos);
+    EXPECT_NE(text.find("load"), std::string::npos);
+    EXPECT_EQ(text.find(password), std::string::npos) << "the password in clear";
+    EXPECT_EQ(text.find("5a 71 37 23 70 77"), std::string::npos) << "the password in hex";
+    EXPECT_EQ(text.find("5A 71 37 23 70 77"), std::string::npos) << "the password in hex";
+    EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace tunewise
