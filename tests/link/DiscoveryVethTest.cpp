@@ -43,7 +43,19 @@ class NamespacePair {
               Shell("ip -n " + a_ + " addr add 10.77.0.1/24 brd + dev " + va) &&
               Shell("ip -n " + b_ + " addr add 10.77.0.2/24 brd + dev " + vb) &&
               Shell("ip -n " + a_ + " link set " + va + " up") &&
-              Shell("ip -n " + b_ + " link set " + vb + " up");
+              Shell("ip -n " + b_ + " link set " + vb + " up") && Operational(a_, va) &&
+              Operational(b_, vb);
+    }
+    // A veth end carries packets only once both ends are up and the kernel says so; a probe
+    // sent before then is dropped. Waits for that, with a deadline.
+    static bool Operational(const std::string& space, const std::string& device) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Shell("ip -n " + space + " -o link show dev " + device + " | grep -q 'state UP'"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
     ~NamespacePair() {
         Shell("ip netns del " + a_);  // takes the veth pair with it
