@@ -26,6 +26,10 @@ inline constexpr std::string_view kProductParameterError =
 inline constexpr std::string_view kLoadFailed = "Load Failed";
 inline constexpr std::string_view kSaveFailed = "Save Failed";
 inline constexpr std::string_view kSaveSuccess = "Save Success\nDevice Rebooting...";
+// The second line under a failed operation's message when the serial line went away under it
+// (an adapter pulled): the link is closed and must be connected again.
+inline constexpr std::string_view kSerialPortGone =
+    "The serial port went away (is the adapter still plugged in?); connect again.";
 
 // What the window and the command line show after a failed Ethernet connect, beyond what the
 // link itself has shown.

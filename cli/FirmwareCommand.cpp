@@ -76,7 +76,8 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool stopping = false;
     while (worker.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        if (interrupted != 0 && !stopping) {
+        // Made again each pass: a stop that came before the download began is dropped.
+        if (interrupted != 0) {
             stopping = true;
             comm.StopFirmwareDownload();
         }

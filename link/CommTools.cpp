@@ -9,13 +9,35 @@ constexpr std::string_view kTranscriptFailed =
     "The session transcript cannot be written; the session goes on without it.";
 }  // namespace
 
-CommTools::CommTools(ProductDataStruct& record, LinkOptions options)
-    : record_(record), options_(std::move(options)), transcript_(options_.transcriptPath) {}
+namespace {
+// The longest the destructor waits for a stopped download to return; a stop ends one within
+// milliseconds, so this is reached only by a caller that never returns from its host.
+constexpr auto kDownloadEndWait = std::chrono::seconds(5);
+}  // namespace
 
-// The serial reader posts through serialRelay and the discovery receiver through its owner
-// and writes to the transcript: both threads are stopped and joined before any member they
-// reach goes. The transcript, declared before them, goes last and marks the session's end.
+// The port posts into the relay and fills the queue from the start: no order of calls leaves
+// its reader without them.
+CommTools::CommTools(ProductDataStruct& record, LinkOptions options)
+    : record_(record), options_(std::move(options)), transcript_(options_.transcriptPath) {
+    port.SetOwner(&serialRelay, WM_SERIAL_DATA);
+    port.SetQueue(&queue);
+}
+
+// Every thread that reaches a member is stopped and joined here, before any member goes,
+// whatever state the caller left: a download running on the caller's worker is stopped and
+// waited for (it uses the port, the queue, the relay and the transcript); the discovery
+// receiver posts through its owner and writes to the transcript; the serial reader posts
+// through serialRelay into the queue. The transcript, declared before them all, goes last
+// and marks the session's end.
 CommTools::~CommTools() {
+    {
+        std::unique_lock lock(fwMutex_);
+        if (fwBusy_) {
+            fwStop.Set();
+            serialRelay.Wake();
+            fwIdle_.wait_for(lock, kDownloadEndWait, [this] { return !fwBusy_; });
+        }
+    }
     discovery.Stop();
     port.ClosePort();
 }
@@ -25,8 +47,6 @@ void CommTools::InitSerial(LinkHost& owner) {
     transcriptHost_.SetTarget(&owner);
     serialOwner = &transcriptHost_;
     serialRelay.SetTarget(&owner);
-    port.SetOwner(&serialRelay, WM_SERIAL_DATA);
-    port.SetQueue(&queue);
     DiscardSerialInput("before the first operation");
 }
 

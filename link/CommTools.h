@@ -15,7 +15,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +36,7 @@
 #include "link/codec/TransferFrame.h"
 #include "link/os/COMPort.h"
 #include "link/os/DiscoveryReceiver.h"
+#include "link/os/StopSignal.h"
 #include "link/os/TcpStream.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
@@ -51,11 +55,15 @@ struct LinkOptions {
     // Where the session transcript goes (none: no transcript). A file that cannot be opened is
     // reported once through the host's ShowMessage; the links work on without a transcript.
     std::string transcriptPath;
+    // The longest a whole save may take, however the device keeps the line busy.
+    std::chrono::milliseconds saveTimeLimit = settings::kSaveTimeLimit;
 };
 
 class CommTools {
   public:
     explicit CommTools(ProductDataStruct& record, LinkOptions options = {});
+    // Stops a running firmware download and waits for it to return, then stops and joins the
+    // discovery receiver and the serial reader, all before any member they use goes.
     virtual ~CommTools();
     CommTools(const CommTools&) = delete;
     CommTools& operator=(const CommTools&) = delete;
@@ -63,7 +71,8 @@ class CommTools {
     const LinkOptions& Options() const { return options_; }
     ProductDataStruct& Record() { return record_; }
 
-    // Set-up.
+    // Set-up. The serial operations and the Ethernet session need the host InitSerial names:
+    // called before it, they return NotInitialised with nothing sent and nothing shown.
     void InitSerial(LinkHost& owner);
     void FillPortList(std::vector<std::string>& list);
     void SetSerialBaud(std::uint32_t speed);
@@ -76,7 +85,10 @@ class CommTools {
     TransferResult SerialSaveConfig();
     void SerialDisconnect();
     void ResetTransfer();
+    // False once the line has gone away (an adapter pulled) even before SerialDisconnect:
+    // the operation running then failed at once (ConnectionLost) with its time-out message.
     bool SerialIsOpen() const { return port.IsOpen(); }
+    bool SerialLineLost() const { return port.LineLost(); }
     // Why the last FillPortList could not list the machine's ports (empty when it could).
     const std::string& PortListError() const { return portListError_; }
 
@@ -112,9 +124,11 @@ class CommTools {
     // download runs.
     FirmwareFileResult LoadFirmwareFile(const std::string& path, std::string& error);
     std::uint32_t FirmwareFileLength() const { return static_cast<std::uint32_t>(fwFile.size()); }
-    // Asks the running download to end; it returns Stopped within about a millisecond. The caller
-    // then joins the download's worker before it closes the port. The request is dropped when
-    // the download returns.
+    // Asks the running download to end, from any thread; it returns Stopped within a few
+    // milliseconds in every state, a write the line does not drain included. The caller then
+    // joins the download's worker before it closes the port. The request applies only to the
+    // download running when it is made: made while none runs, it is dropped, and it never
+    // outlives the download it stopped.
     void StopFirmwareDownload();
     // Progress of the running or last download: the block number just sent plus one, and the
     // image's number of blocks.
@@ -173,6 +187,8 @@ class CommTools {
     std::array<std::uint8_t, 4096> imageBuf{};
     int frameFill = 0;
     TransferFrame frame;
+    // Declared before the port, whose reader thread posts through the relay into the queue.
+    SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner
     BufferQueue queue;
     COMPort port;
 
@@ -190,14 +206,19 @@ class CommTools {
     TransferResult RunEthernetLoadConfig();
     TransferResult RunEthernetSaveConfig();
 
-    // Firmware download state.
-    SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner
+    // Firmware download state. fwMutex_ orders a stop request against the start and the end
+    // of a download; fwStop is set only while a download runs.
     std::vector<std::uint8_t> fwFile;
-    std::atomic<bool> fwStop{false};
-    std::atomic<bool> fwBusy{false};
+    std::mutex fwMutex_;
+    std::condition_variable fwIdle_;
+    bool fwBusy_ = false;  // guarded by fwMutex_
+    StopSignal fwStop;
     std::atomic<std::uint32_t> fwBlocksSent{0};
     std::atomic<std::uint32_t> fwBlocksTotal{0};
-    void WaitFirmwarePass(std::uint64_t seen, int queued);
+    bool BeginFirmwareRun();
+    void EndFirmwareRun();
+    void WaitFirmwarePass(std::uint64_t seen, int queued,
+                          std::chrono::steady_clock::time_point giveUp);
     FirmwareResult RunDownloadFirmware(std::span<const std::uint8_t> image);
     // The boot loader's two-byte answer; anything behind it is dropped.
     std::uint16_t TakeBootLoaderWord();

@@ -12,24 +12,20 @@ namespace tunewise {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The download gives up when the boot loader has not announced itself or answered a block
+// within 2,500 passes of 1 ms: a deadline, so that bytes arriving often (noise) end passes
+// early without making the time any shorter.
 constexpr int kIdlePassLimit = 2500;
 constexpr auto kPass = std::chrono::milliseconds(1);
+constexpr auto kIdleLimit = kPass * kIdlePassLimit;
 // A look at the queue at least this often, should a reader not announce its bursts.
 constexpr auto kPassSlice = std::chrono::microseconds(200);
 // Requests in a row to send the same block again before the download gives up.
 constexpr int kResendLimit = 10;
 
 enum class FirmwareState { WaitingForReady, SendingBlock, WaitingForAnswer };
-
-// Clears the stop request and the busy mark however the download ends.
-struct FirmwareRunGuard {
-    std::atomic<bool>& stop;
-    std::atomic<bool>& busy;
-    ~FirmwareRunGuard() {
-        stop.store(false);
-        busy.store(false);
-    }
-};
 
 }  // namespace
 
@@ -43,27 +39,51 @@ std::uint16_t CommTools::TakeBootLoaderWord() {
     return static_cast<std::uint16_t>(word[0] | word[1] << 8);
 }
 
-// One pass's wait: up to 1 ms, ended early by the next received burst.
-void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued) {
-    const auto deadline = std::chrono::steady_clock::now() + kPass;
+// One pass's wait: up to 1 ms (never past `giveUp`), ended early by the next received burst,
+// a stop request or a line that went away.
+void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued, Clock::time_point giveUp) {
+    const auto deadline = std::min(Clock::now() + kPass, giveUp);
     for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline || fwStop.load()) {
+        const auto now = Clock::now();
+        if (now >= deadline || fwStop.IsSet() || port.LineLost()) {
             return;
         }
-        const auto slice =
-            std::min<std::chrono::steady_clock::duration>(deadline - now, kPassSlice);
-        if (serialRelay.WaitFor(seen,
-                                std::chrono::duration_cast<std::chrono::microseconds>(slice)) ||
+        const auto slice = std::min<Clock::duration>(deadline - now, kPassSlice);
+        if (serialRelay.WaitFor(seen, std::chrono::ceil<std::chrono::microseconds>(slice)) ||
             queue.QueueCount() != queued) {
             return;
         }
     }
 }
 
+// A download runs alone; a stop request made from here on applies to it.
+bool CommTools::BeginFirmwareRun() {
+    std::lock_guard lock(fwMutex_);
+    if (fwBusy_) {
+        return false;
+    }
+    fwBusy_ = true;
+    fwStop.Clear();
+    return true;
+}
+
+// The stop request, if any, goes with the download it stopped. The notification is made under
+// the lock: a destructor waiting for the end cannot go on before this thread lets go of it.
+void CommTools::EndFirmwareRun() {
+    std::lock_guard lock(fwMutex_);
+    fwStop.Clear();
+    fwBusy_ = false;
+    fwIdle_.notify_all();
+}
+
 FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
-    fwBusy.store(true);
-    FirmwareRunGuard guard{fwStop, fwBusy};
+    if (!BeginFirmwareRun()) {
+        return FirmwareResult::Busy;
+    }
+    struct RunEnd {
+        CommTools& comm;
+        ~RunEnd() { comm.EndFirmwareRun(); }
+    } runEnd{*this};
     const std::span<const std::uint8_t> image = imageIndex == kFirmwareFileImage
                                                     ? std::span<const std::uint8_t>(fwFile)
                                                     : GetImageData(imageIndex);
@@ -94,12 +114,15 @@ FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> imag
     FirmwareState state = FirmwareState::WaitingForReady;
     std::uint16_t b = 0;
     std::uint16_t sentField = 0;
-    int idle = 0;
+    auto giveUp = Clock::now() + kIdleLimit;
     int resendRequests = 0;
     DiscardSerialInput("before the download");
     for (;;) {
-        if (fwStop.load()) {
+        if (fwStop.IsSet()) {
             return FirmwareResult::Stopped;
+        }
+        if (port.LineLost()) {
+            return FirmwareResult::PortClosed;
         }
         switch (state) {
             case FirmwareState::WaitingForReady: {
@@ -114,12 +137,12 @@ FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> imag
                 break;
             }
             case FirmwareState::SendingBlock: {
-                idle = 0;
                 rxActivity.store(1);
                 DiscardSerialInput("before a block");
                 const FirmwareBlock block = blocks.Block(b);
                 sentField = block.Seq();
-                const std::size_t written = port.WritePort(block.bytes);
+                const std::size_t written = port.WritePort(block.bytes, &fwStop);
+                giveUp = Clock::now() + kIdleLimit;
                 if (transcript_.Active()) {
                     // The block's bytes are the image's; the transcript says which went.
                     transcript_.Note("serial sent firmware block " + std::to_string(b) + ", " +
@@ -157,20 +180,20 @@ FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> imag
                 break;
             }
         }
-        if (++idle > kIdlePassLimit) {
+        if (state != FirmwareState::SendingBlock && Clock::now() >= giveUp) {
             return FirmwareResult::NoAnswer;
         }
         // A block goes out at once; an answer already waiting is taken at once.
         const std::uint64_t seen = serialRelay.Generation();
         const int queued = queue.QueueCount();
         if (state != FirmwareState::SendingBlock && queued != 2) {
-            WaitFirmwarePass(seen, queued);
+            WaitFirmwarePass(seen, queued, giveUp);
         }
     }
 }
 
 FirmwareFileResult CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
-    if (fwBusy.load()) {
+    if (std::lock_guard lock(fwMutex_); fwBusy_) {
         error = "a firmware download is running";
         return FirmwareFileResult::Busy;
     }
@@ -200,7 +223,11 @@ FirmwareFileResult CommTools::LoadFirmwareFile(const std::string& path, std::str
 }
 
 void CommTools::StopFirmwareDownload() {
-    fwStop.store(true);
+    std::lock_guard lock(fwMutex_);
+    if (!fwBusy_) {
+        return;  // no download to stop; a later one must not inherit the request
+    }
+    fwStop.Set();
     serialRelay.Wake();
 }
 

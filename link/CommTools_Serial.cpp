@@ -3,6 +3,7 @@
 // end the session.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -128,13 +129,15 @@ HandshakeResult CommTools::SerialHandshake() {
 }
 
 HandshakeResult CommTools::RunSerialHandshake() {
+    if (serialOwner == nullptr)
+        return HandshakeResult::NotInitialised;
     rxActivity = 0;
     ResetTransfer();
 
     // The test follows the send, so a device that answers the first sync byte gets two.
     int lastSeen = 0;
     bool answered = false;
-    for (int attempt = 0; attempt < kSyncAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kSyncAttempts && port.IsOpen(); ++attempt) {
         WriteSerial(std::span(&kSyncByte, 1));
         if (lastSeen > 0) {
             answered = true;
@@ -185,6 +188,8 @@ TransferResult CommTools::SerialLoadProductInfo() {
 }
 
 TransferResult CommTools::RunSerialLoadProductInfo() {
+    if (serialOwner == nullptr)
+        return TransferResult::NotInitialised;
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
@@ -207,6 +212,8 @@ TransferResult CommTools::SerialLoadConfig() {
 }
 
 TransferResult CommTools::RunSerialLoadConfig() {
+    if (serialOwner == nullptr)
+        return TransferResult::NotInitialised;
     ResetTransfer();
     WriteSerial("load\n");
     passwordWatch_.LoadRequested();
@@ -250,6 +257,10 @@ TransferResult CommTools::SerialSaveConfig() {
 }
 
 TransferResult CommTools::RunSerialSaveConfig() {
+    if (serialOwner == nullptr)
+        return TransferResult::NotInitialised;
+    // However the device keeps the line busy, the whole save ends by this time.
+    const auto giveUp = std::chrono::steady_clock::now() + options_.saveTimeLimit;
     const ConfigImage& image = record_.GetConfigImage();
     std::copy(image.begin(), image.end(), imageBuf.begin());
     imageLen = static_cast<std::uint16_t>(image.size());
@@ -261,6 +272,9 @@ TransferResult CommTools::RunSerialSaveConfig() {
 
     bool frameDue = false;
     for (;;) {
+        // Looked at before the queue is emptied, so that an answer taken before the line went
+        // still counts.
+        const bool lineGone = !port.IsOpen();
         const int count = queue.QueueCount();
         if (count > 0) {
             rxActivity = 1;
@@ -278,9 +292,9 @@ TransferResult CommTools::RunSerialSaveConfig() {
                 }
             }
         }
-        if (++polls > kSavePassLimit) {
+        if (lineGone || ++polls > kSavePassLimit || std::chrono::steady_clock::now() >= giveUp) {
             serialOwner->ShowMessage("Error! [Save config] send timeout. (Serial)");
-            return TransferResult::Timeout;
+            return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
         }
         serialOwner->Pause(1);
         if (!frameDue)

@@ -20,6 +20,9 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
                                  : std::string("the product information frame");
     std::vector<std::uint8_t> beyond;  // of the batch that completes the frame
     for (;;) {
+        // Looked at before the queue is emptied: what the reader took before the line went
+        // is in the queue by then.
+        const bool lineGone = !port.IsOpen();
         const int count = queue.QueueCount();
         if (count > 0) {
             rxActivity = 1;
@@ -38,14 +41,16 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
             frameFill = 0;
             break;
         }
-        if (polls > kTransferPassLimit) {
+        // A line that went away fails the transfer at once, with the time-out's text.
+        if (lineGone || polls > kTransferPassLimit) {
             if (frameFill > 0) {
-                TranscribeSerialInput("serial received part of " + what + " (timed out)",
+                TranscribeSerialInput("serial received part of " + what +
+                                          (lineGone ? " (the line went away)" : " (timed out)"),
                                       std::span<const std::uint8_t>(frame.bytes)
                                           .first(static_cast<std::size_t>(frameFill)));
             }
             serialOwner->ShowMessage(texts.timeout);
-            return TransferResult::Timeout;
+            return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
         }
         serialOwner->Pause(1);
     }

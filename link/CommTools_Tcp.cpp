@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -407,6 +408,9 @@ TransferResult CommTools::RunEthernetSaveConfig() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
+    // However often the device sends bytes that are not an answer, the whole save ends by
+    // this time.
+    const auto giveUp = std::chrono::steady_clock::now() + options_.saveTimeLimit;
     const ConfigImage image = record_.GetConfigImage();
     DiscardWaiting(tcpSocket, transcript_);
     std::array<std::uint8_t, 4096> reply{};
@@ -437,7 +441,8 @@ TransferResult CommTools::RunEthernetSaveConfig() {
             }
         }
         if (!frameDue) {
-            if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
+            if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses ||
+                std::chrono::steady_clock::now() >= giveUp) {
                 host.ShowMessage("Error! [Save config] send timeout. (Ethernet)");
                 tcpSocket.Close();
                 return n == TcpStream::kClosed ? TransferResult::ConnectionLost

@@ -36,6 +36,8 @@ std::string_view ResultName(HandshakeResult result) {
             return "NothingAfterProductInfo";
         case HandshakeResult::NoConfig:
             return "NoConfig";
+        case HandshakeResult::NotInitialised:
+            return "NotInitialised";
     }
     return "?";
 }
@@ -158,6 +160,8 @@ std::string_view ResultName(FirmwareResult result) {
             return "BlockRefused";
         case FirmwareResult::Stopped:
             return "Stopped";
+        case FirmwareResult::Busy:
+            return "Busy";
     }
     return "?";
 }

@@ -30,6 +30,7 @@ enum class HandshakeResult {
     NoProductInfo,            // the product information transfer failed
     NothingAfterProductInfo,  // the device sent nothing more after the product information
     NoConfig,                 // the configuration transfer failed
+    NotInitialised,           // InitSerial was not called: nothing sent, nothing shown or posted
 };
 
 // Loads and saves of the configuration over either link: SerialLoadProductInfo,
@@ -38,8 +39,10 @@ enum class HandshakeResult {
 enum class TransferResult {
     Done,            // the whole transfer went through (a save: the device took every frame)
     NotInitialised,  // no host (InitSerial was not called): nothing sent, nothing shown
-    Timeout,         // the device stopped answering; the link's time-out message shown
-    ConnectionLost,  // Ethernet: the connection ended; shown like a time-out
+    Timeout,         // the device stopped answering (or a save outlasted its overall limit);
+                     // the link's time-out message shown
+    ConnectionLost,  // the connection ended (Ethernet) or the serial line went away (the port
+                     // now reports closed); shown like a time-out, at once
     SequenceError,   // serial: a frame with an unexpected sequence number; message shown
     BadCrc,          // a damaged frame: nothing shown over serial, the frame error over Ethernet
     TooManyFrames,   // more frames than a configuration holds; "... receive frame size." shown
@@ -105,10 +108,11 @@ enum class FirmwareFileResult {
 enum class FirmwareResult {
     Updated,       // the boot loader confirmed the last block
     NoImage,       // no built-in image of that index, or no file loaded
-    PortClosed,    // the serial port is not open
+    PortClosed,    // the serial port is not open, or the line went away during the download
     NoAnswer,      // the boot loader did not announce itself or answer a block in time
     BlockRefused,  // the boot loader asked for the same block too many times in a row
     Stopped,       // StopFirmwareDownload ended it
+    Busy,          // another download runs on this link manager: nothing done
 };
 
 // The enumerator's name, for the session transcript.

@@ -6,24 +6,25 @@ void SerialDataRelay::Post(LinkMessage message, LinkPayload payload) {
     if (message == WM_SERIAL_DATA) {
         Wake();
     }
-    if (target_ != nullptr) {
-        target_->Post(message, std::move(payload));
+    if (LinkHost* target = target_.load(); target != nullptr) {
+        target->Post(message, std::move(payload));
     }
 }
 
 void SerialDataRelay::ShowMessage(const std::string& text) {
-    if (target_ != nullptr) {
-        target_->ShowMessage(text);
+    if (LinkHost* target = target_.load(); target != nullptr) {
+        target->ShowMessage(text);
     }
 }
 
 std::optional<std::string> SerialDataRelay::AskPassword() {
-    return target_ != nullptr ? target_->AskPassword() : std::nullopt;
+    LinkHost* target = target_.load();
+    return target != nullptr ? target->AskPassword() : std::nullopt;
 }
 
 void SerialDataRelay::Pause(int milliseconds) {
-    if (target_ != nullptr) {
-        target_->Pause(milliseconds);
+    if (LinkHost* target = target_.load(); target != nullptr) {
+        target->Pause(milliseconds);
     }
 }
 

@@ -3,6 +3,7 @@
 // bytes (the firmware download), so that it need not sleep a fixed time between looks.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace tunewise {
 
 class SerialDataRelay : public LinkHost {
   public:
-    void SetTarget(LinkHost* target) { target_ = target; }
+    void SetTarget(LinkHost* target) { target_.store(target); }
 
     void Post(LinkMessage message, LinkPayload payload = {}) override;
     void ShowMessage(const std::string& text) override;
@@ -29,7 +30,7 @@ class SerialDataRelay : public LinkHost {
     void Wake();
 
   private:
-    LinkHost* target_ = nullptr;
+    std::atomic<LinkHost*> target_{nullptr};  // set from the owner's thread, read by the reader
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::uint64_t generation_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -47,6 +48,12 @@ inline constexpr std::array<std::uint8_t, 128> kBlockKeyTable = {
 
 // Line speed of the serial configuration protocol.
 inline constexpr unsigned kConfigBaudRate = 9600;
+
+// The longest a whole configuration save may take before it fails with the save's time-out
+// message, however often the device sends bytes meanwhile. A legitimate save takes about
+// 3 s at most: seven frames of 132 bytes at 9,600 bit/s in two writes 50 ms apart, and the
+// device's answer to each; this is ten times that.
+inline constexpr std::chrono::milliseconds kSaveTimeLimit{30'000};
 
 // Firmware download over serial: line speed of the boot loader, and the largest image file
 // the operator may load in place of a built-in image.

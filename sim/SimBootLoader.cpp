@@ -136,6 +136,7 @@ std::chrono::nanoseconds SimBootLoader::ByteTime() const {
 }
 
 void SimBootLoader::Run() {
+    bool receivedBlock = false;
     std::vector<std::uint8_t> pending;
     Clock::time_point firstByteAt{};
     std::array<std::uint8_t, 4096> buffer{};
@@ -144,12 +145,30 @@ void SimBootLoader::Run() {
         if (phase_ == Phase::Announcing && !options_.faults.noReady) {
             timeout = MillisecondsUntil(nextReady_);
         }
+        const bool noisy = phase_ == Phase::Announcing && !receivedBlock &&
+                           options_.faults.noiseInterval.count() > 0;
         if (!pending.empty()) {
             const int partial = MillisecondsUntil(firstByteAt + kPartialBlockTimeout);
             timeout = timeout < 0 ? partial : std::min(timeout, partial);
         }
         pollfd fds[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+        int ready = 0;
+        if (noisy) {
+            // Noise comes more often than a millisecond: the wait is measured in nanoseconds.
+            auto until = nextNoise_;
+            if (timeout >= 0) {
+                until = std::min(until, Clock::now() + std::chrono::milliseconds(timeout));
+            }
+            const auto ns = std::max<long long>(
+                0,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now()).count());
+            const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
+                                static_cast<long>(ns % 1'000'000'000)};
+            ready = ::ppoll(fds, 2, &wait, nullptr);
+        } else {
+            ready = ::poll(fds, 2, timeout);
+        }
+        if (ready < 0 && errno != EINTR) {
             return;
         }
         if (fds[0].revents != 0) {
@@ -175,6 +194,7 @@ void SimBootLoader::Run() {
                 const std::vector<std::uint8_t> block(pending.begin(),
                                                       pending.begin() + kBlockSize);
                 pending.erase(pending.begin(), pending.begin() + kBlockSize);
+                receivedBlock = true;
                 HandleBlock(block, firstByteAt);
                 firstByteAt = now;
             }
@@ -187,6 +207,15 @@ void SimBootLoader::Run() {
         const auto now = Clock::now();
         if (!pending.empty() && now - firstByteAt >= kPartialBlockTimeout) {
             pending.clear();  // a torn block: the tool sends it again or gives up
+        }
+        if (noisy && now >= nextNoise_) {
+            const std::uint8_t noise = 0x55;
+            WriteBytes(&noise, 1);
+            {
+                std::lock_guard lock(mutex_);
+                ++report_.noiseBytes;
+            }
+            nextNoise_ = now + options_.faults.noiseInterval;
         }
         if (phase_ == Phase::Announcing && !options_.faults.noReady && now >= nextReady_) {
             SendReady();

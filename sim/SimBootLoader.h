@@ -29,6 +29,8 @@ struct BootLoaderFaults {
     int strayAtBlock = -1;         // answers this block's first arrival with three bytes at once
                                    // (a repeat request and a stray byte), then accepts it
     bool lastNotComplete = false;  // answers the last block like any other accepted block
+    // Line noise: a stray byte (0x55) this often until the first block arrives (0: none).
+    std::chrono::microseconds noiseInterval{0};
 };
 
 struct BootLoaderOptions {
@@ -39,6 +41,7 @@ struct BootLoaderOptions {
 
 struct BootLoaderReport {
     int readySignals = 0;
+    int noiseBytes = 0;
     int blocksReceived = 0;  // blocks that arrived whole, refused ones included
     int blocksAccepted = 0;
     int crcErrors = 0;
@@ -97,6 +100,7 @@ class SimBootLoader {
     bool strayed_ = false;
     std::chrono::steady_clock::time_point lineFree_{};
     std::chrono::steady_clock::time_point nextReady_{};
+    std::chrono::steady_clock::time_point nextNoise_{};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

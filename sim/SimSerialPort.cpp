@@ -106,6 +106,19 @@ std::vector<std::uint8_t> SimSerialPort::Received() const {
     return received_;
 }
 
+std::vector<ReceivedRun> SimSerialPort::Runs() const {
+    std::lock_guard lock(mutex_);
+    return runs_;
+}
+
+Clock::time_point SimSerialPort::ArrivalOf(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    for (const ReceivedRun& run : runs_)
+        if (index >= run.offset && index < run.offset + run.length)
+            return run.at;
+    return {};
+}
+
 int SimSerialPort::SyncBytes() const {
     std::lock_guard lock(mutex_);
     return syncBytes_;
@@ -154,8 +167,9 @@ void SimSerialPort::Run() {
         }
         {
             std::lock_guard lock(mutex_);
-            received_.insert(received_.end(), buffer.begin(), buffer.begin() + n);
             lastByte_ = Clock::now();
+            runs_.push_back({received_.size(), static_cast<std::size_t>(n), lastByte_});
+            received_.insert(received_.end(), buffer.begin(), buffer.begin() + n);
         }
         changed_.notify_all();
         for (ssize_t i = 0; i < n && master_ >= 0; ++i) {
@@ -273,6 +287,10 @@ bool SimSerialPort::SaveByte(std::uint8_t byte) {
     if (k == faults_.stallSaveFrame) {
         state_ = State::Awake;
         return true;
+    }
+    if (k == faults_.hangUpSaveFrame) {
+        HangUp();
+        return false;
     }
     if (faults_.chattySave && !Send(kNoise))
         return false;

@@ -32,8 +32,16 @@ struct SerialFaults {
     int hangUpLoadFrame = -1;            // half of load frame k, then the line goes dead
     int refuseSaveFrame = -1;            // 'E' instead of 'O' after save frame k
     int stallSaveFrame = -1;             // no answer after save frame k
+    int hangUpSaveFrame = -1;            // once save frame k has arrived, the line goes dead
     bool chattySave = false;             // line noise before every answer of a save
     std::uint32_t baud = 0;              // pace the device's output at this rate (0: no pacing)
+};
+
+// Bytes the device received in one read from the line, and when.
+struct ReceivedRun {
+    std::size_t offset = 0;  // of the first byte, in Received()
+    std::size_t length = 0;
+    std::chrono::steady_clock::time_point at;
 };
 
 class SimSerialPort {
@@ -53,6 +61,10 @@ class SimSerialPort {
     // What the device received, byte for byte, and how many sync bytes among it.
     std::vector<std::uint8_t> Received() const;
     int SyncBytes() const;
+    // When each received byte arrived, one run a read.
+    std::vector<ReceivedRun> Runs() const;
+    // When byte `index` of Received() arrived (the epoch when it has not).
+    std::chrono::steady_clock::time_point ArrivalOf(std::size_t index) const;
     // Waits until at least `count` bytes were received or the deadline passes.
     bool WaitForReceived(std::size_t count, std::chrono::milliseconds deadline) const;
     // Waits until no byte has arrived for `quiet` (or the deadline passes).
@@ -93,6 +105,7 @@ class SimSerialPort {
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<std::uint8_t> received_;
+    std::vector<ReceivedRun> runs_;
     int syncBytes_ = 0;
     std::chrono::steady_clock::time_point lastByte_{};
 };

@@ -19,9 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The reader blocks this long on its wake-up descriptor alone while the line is hung up
-// (the other side of a pseudo-terminal closed, an adapter pulled), then looks again.
-constexpr int kHangupBackoffMs = 200;
 constexpr std::size_t kReadBlock = 4096;
 
 }  // namespace
@@ -148,10 +145,11 @@ void COMPort::ClosePort() {
         close(wakeFd_);
         wakeFd_ = -1;
     }
+    lineLost_ = false;
 }
 
 bool COMPort::IsOpen() const {
-    return fd_ >= 0;
+    return fd_ >= 0 && !lineLost_.load();
 }
 
 bool COMPort::ApplyLineSettings(std::uint32_t speed) {
@@ -187,8 +185,8 @@ int COMPort::SetBaudRate(std::uint32_t speed) {
     return ApplyLineSettings(speed) ? 1 : 0;
 }
 
-std::size_t COMPort::WritePort(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0)
+std::size_t COMPort::WritePort(std::span<const std::uint8_t> bytes, const StopSignal* stop) {
+    if (!IsOpen() || (stop != nullptr && stop->IsSet()))
         return 0;
     // Never queue behind an unfinished earlier write: a write that timed out may have left
     // bytes in the driver's output queue. Only then is the output purged: on a
@@ -200,6 +198,9 @@ std::size_t COMPort::WritePort(std::span<const std::uint8_t> bytes) {
     const auto start = Clock::now();
     const auto deadline =
         start + std::chrono::milliseconds(2000) + std::chrono::milliseconds(2000) * bytes.size();
+    // Without a descriptor to wait on, the stop flag is looked at every millisecond.
+    const int stopFd = stop != nullptr ? stop->Fd() : -1;
+    const bool stopPolled = stop != nullptr && stopFd < 0;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
@@ -210,35 +211,61 @@ std::size_t COMPort::WritePort(std::span<const std::uint8_t> bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            pollfd out{fd_, POLLOUT, 0};
-            const int ready = poll(&out, 1, RemainingMs(deadline));
+            std::array<pollfd, 2> fds{pollfd{fd_, POLLOUT, 0}, pollfd{stopFd, POLLIN, 0}};
+            const int left = RemainingMs(deadline);
+            const int ready =
+                poll(fds.data(), stopFd >= 0 ? 2 : 1, stopPolled ? std::min(left, 1) : left);
+            if (stop != nullptr && stop->IsSet())
+                return written;  // stopped: the caller leaves; nothing more is waited for
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            if (ready == 0 && stopPolled && left > 0)
+                continue;
+            if (ready <= 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
                 break;
             continue;
         }
         break;  // the line failed: report the count reached
     }
-    WaitUntilSent(written, deadline);
+    WaitUntilSent(written, deadline, stop);
     return written;
 }
 
+namespace {
+
+// Sleeps until `until`; false when `stop` was requested first.
+bool SleepUntil(Clock::time_point until, const StopSignal* stop) {
+    if (stop == nullptr) {
+        std::this_thread::sleep_until(until);
+        return true;
+    }
+    const auto left = until - Clock::now();
+    if (left <= Clock::duration::zero())
+        return !stop->IsSet();
+    return !stop->WaitFor(std::chrono::ceil<std::chrono::microseconds>(left));
+}
+
+}  // namespace
+
 // A write completes when the line has had time to send its bytes (ten bits a byte at the
 // set speed) and the driver's output queue is empty, so that the next write's purge never
-// cuts an earlier write short.
-void COMPort::WaitUntilSent(std::size_t count, Clock::time_point deadline) {
+// cuts an earlier write short. A stop request ends the wait at once.
+bool COMPort::WaitUntilSent(std::size_t count, Clock::time_point deadline, const StopSignal* stop) {
     if (count == 0 || speed_ == 0)
-        return;
+        return true;
     const auto lineTime = std::chrono::microseconds(count * 10'000'000ULL / speed_);
-    std::this_thread::sleep_until(std::min(Clock::now() + lineTime, deadline));
+    if (!SleepUntil(std::min(Clock::now() + lineTime, deadline), stop))
+        return false;
     for (;;) {
         int pending = 0;
         if (ioctl(fd_, TIOCOUTQ, &pending) != 0 || pending <= 0 || Clock::now() >= deadline)
-            return;
+            return true;
+        if (LineLost())
+            return true;
         const auto step = std::chrono::microseconds(std::max<std::uint64_t>(
             1000, static_cast<std::uint64_t>(pending) * 10'000'000ULL / speed_));
-        std::this_thread::sleep_until(std::min(Clock::now() + step, deadline));
+        if (!SleepUntil(std::min(Clock::now() + step, deadline), stop))
+            return false;
     }
 }
 
@@ -270,12 +297,9 @@ int COMPort::StopReader() {
 }
 
 void COMPort::ReaderThread() {
-    bool hungUp = false;
     while (running_) {
         std::array<pollfd, 2> fds{pollfd{wakeFd_, POLLIN, 0}, pollfd{fd_, POLLIN, 0}};
-        // While hung up the port itself would report POLLHUP at once, so only the wake-up
-        // descriptor is watched, with a timeout after which the port is looked at again.
-        const int ready = poll(fds.data(), hungUp ? 1 : 2, hungUp ? kHangupBackoffMs : -1);
+        const int ready = poll(fds.data(), fds.size(), -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -283,33 +307,36 @@ void COMPort::ReaderThread() {
         }
         if (fds[0].revents != 0)
             break;  // woken for stop
-        if (hungUp) {
-            hungUp = false;
-            continue;
-        }
         const short events = fds[1].revents;
         if ((events & POLLNVAL) != 0)
             break;
         if (events == 0)
             continue;
-        const bool gotBytes = Drain();
-        if (!gotBytes && (events & (POLLHUP | POLLERR)) != 0) {
-            hungUp = true;
+        bool failed = false;
+        const bool gotBytes = Drain(failed);
+        // A hung-up line (the other end of a pseudo-terminal closed, an adapter pulled) or a
+        // read that fails: the line is gone for good. The reader ends and the port says so;
+        // whoever waits for bytes sees it at its next look.
+        if (failed || (!gotBytes && (events & (POLLHUP | POLLERR)) != 0)) {
             ++hangups_;
+            lineLost_ = true;
+            break;
         }
     }
     running_ = false;
 }
 
-bool COMPort::Drain() {
+bool COMPort::Drain(bool& failed) {
     std::array<std::uint8_t, kReadBlock> block{};
     bool gotBytes = false;
     for (;;) {
         const ssize_t n = read(fd_, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno != EAGAIN)
+            failed = true;  // EIO: the device behind the port has gone
         if (n <= 0)
-            break;  // drained (EAGAIN), or hung up (0, EIO): the caller tells which
+            break;  // drained (EAGAIN, or 0 with nothing waiting), or failed
         gotBytes = true;
         const auto size = static_cast<std::uint64_t>(n);
         ++reads_;

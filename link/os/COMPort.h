@@ -1,6 +1,8 @@
 // One serial port of the workstation on POSIX termios: exclusive open, raw 8N1 at a given
-// speed, synchronous writes from the caller's thread, and a reader thread that blocks until
-// bytes arrive and moves them into a BufferQueue.
+// speed, synchronous writes from the caller's thread (a stop request ends one at once), and a
+// reader thread that blocks until bytes arrive and moves them into a BufferQueue. When the
+// line goes away under the reader (an adapter pulled: a hang-up or an I/O error) the reader
+// ends and the port reports itself closed from then on.
 #pragma once
 
 #include <termios.h>
@@ -16,6 +18,7 @@
 
 #include "link/LinkHost.h"
 #include "link/codec/BufferQueue.h"
+#include "link/os/StopSignal.h"
 
 namespace tunewise {
 
@@ -36,9 +39,14 @@ class COMPort {
     // name: a port name ("ttyUSB0", opened as /dev/ttyUSB0) or a device path. 1 opened, 0 failed.
     int OpenPort(const std::string& name, std::uint32_t speed);
     void ClosePort();
+    // Open, and the line has not gone away since.
     bool IsOpen() const;
-    // Drops pending output, then writes; returns the count written (0 when closed).
-    std::size_t WritePort(std::span<const std::uint8_t> bytes);
+    // The reader found the line gone (hung up, I/O error) and ended; cleared by the next open.
+    bool LineLost() const { return lineLost_.load(); }
+    // Drops pending output, then writes and waits until the line has had time to send it;
+    // returns the count written (0 when closed). Waits in poll() on the port and on `stop`, so
+    // a stop request ends a write that the line does not drain (flow control held) at once.
+    std::size_t WritePort(std::span<const std::uint8_t> bytes, const StopSignal* stop = nullptr);
     int SetBaudRate(std::uint32_t speed);
     int StartReader();
     int StopReader();
@@ -51,21 +59,24 @@ class COMPort {
         std::uint64_t reads = 0;          // read calls that returned bytes
         std::uint64_t largestRead = 0;    // most bytes one read returned
         std::uint64_t droppedBlocks = 0;  // blocks the queue had no room for
-        std::uint64_t hangups = 0;        // times the line was found hung up
+        std::uint64_t hangups = 0;        // times the line was found gone (0 or 1)
     };
     ReaderStats Stats() const;
 
   private:
     void ReaderThread();
-    // Reads everything waiting; false when the line is hung up and gave nothing.
-    bool Drain();
+    // Reads everything waiting; true when bytes came. `failed`: a read failed (EIO).
+    bool Drain(bool& failed);
     bool ApplyLineSettings(std::uint32_t speed);
-    void WaitUntilSent(std::size_t count, std::chrono::steady_clock::time_point deadline);
+    // False when `stop` ended the wait.
+    bool WaitUntilSent(std::size_t count, std::chrono::steady_clock::time_point deadline,
+                       const StopSignal* stop);
 
     int fd_ = -1;
     int wakeFd_ = -1;  // eventfd that wakes the reader for stop
     std::thread reader_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> lineLost_{false};
     termios lineSettings_{};
     std::uint32_t speed_ = 0;
     LinkHost* owner_ = nullptr;

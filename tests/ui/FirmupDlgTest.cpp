@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,7 +21,8 @@ const QString kInstructions = QStringLiteral(
 const QString kWarning = QStringLiteral(
     "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)");
 
-// A link whose download runs until the test ends it (or the dialog stops it).
+// A link whose download runs until the test ends it (or the dialog stops it, unless the stop
+// is to be slow).
 class FakeFirmwareLink : public FirmwareLink {
   public:
     int ImageCount() const override { return 2; }
@@ -58,6 +60,8 @@ class FakeFirmwareLink : public FirmwareLink {
     }
 
     std::string loadedPath;
+    // A stop is noted but the download goes on until Finish: a write the line does not drain.
+    std::atomic<bool> slowStop{false};
 
   private:
     FirmwareResult Run(int index) {
@@ -67,7 +71,7 @@ class FakeFirmwareLink : public FirmwareLink {
         stopped_ = false;
         result_.reset();
         changed_.wait_for(lock, std::chrono::seconds(30),
-                          [&] { return stopped_ || result_.has_value(); });
+                          [&] { return (stopped_ && !slowStop) || result_.has_value(); });
         running_ = false;
         const FirmwareResult result = result_.value_or(FirmwareResult::Stopped);
         result_.reset();
@@ -225,11 +229,11 @@ TEST_F(FirmupDlgTest, ClosingDuringDownloadAsksAndStopsTheWorker) {
     EXPECT_FALSE(link.StopRequested());
     EXPECT_TRUE(dialog.DownloadRunning());
 
-    Click(Find<QPushButton>(&dialog, "cancelButton"));  // "Yes": stopped and joined
+    Click(Find<QPushButton>(&dialog, "cancelButton"));  // "Yes": stopped, then closed
     ASSERT_EQ(prompts.questions.size(), 2u);
     EXPECT_TRUE(link.StopRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
     EXPECT_FALSE(link.Running());
-    EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.DownloadRunning());
     EXPECT_TRUE(prompts.messages.empty());
 
@@ -239,6 +243,39 @@ TEST_F(FirmupDlgTest, ClosingDuringDownloadAsksAndStopsTheWorker) {
     EXPECT_EQ(Text()->text(), kInstructions);
     StartDownload();
     EXPECT_EQ(link.Started().size(), 2u);
+}
+
+// The window's thread never waits for the worker: while a stop takes its time, the dialog
+// stays open with its buttons off and its event loop running, and closes once the download
+// has returned.
+TEST_F(FirmupDlgTest, StopThatTakesTimeKeepsTheEventLoopRunning) {
+    OpenAndWaitForRun();
+    link.slowStop = true;
+    StartDownload();
+    prompts.answers = {true};
+    Click(Find<QPushButton>(&dialog, "cancelButton"));
+    EXPECT_TRUE(link.StopRequested());
+    EXPECT_TRUE(link.Running()) << "the click returned while the download still runs";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(Find<QPushButton>(&dialog, "cancelButton")->isEnabled());
+    EXPECT_FALSE(Run()->isEnabled());
+    // A second close meanwhile neither asks again nor waits.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    bool ticked = false;
+    QTimer::singleShot(0, &dialog, [&] { ticked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, 5000);
+    EXPECT_TRUE(dialog.isVisible());
+
+    link.Finish(FirmwareResult::Stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    EXPECT_FALSE(dialog.DownloadRunning());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // Opened again, it is whole.
+    link.slowStop = false;
+    OpenAndWaitForRun();
+    EXPECT_TRUE(Find<QPushButton>(&dialog, "cancelButton")->isEnabled());
 }
 
 TEST_F(FirmupDlgTest, ImageFromFile) {

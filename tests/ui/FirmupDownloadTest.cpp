@@ -95,7 +95,7 @@ TEST_F(FirmupDownloadTest, ClosingStopsTheDownloadBeforeThePortCloses) {
     ASSERT_TRUE(bootLoader->WaitForBlocks(3, 30s));
     Click(Find<QPushButton>(dialog.get(), "cancelButton"));
     EXPECT_EQ(prompts.questions, 1);
-    EXPECT_FALSE(dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
     EXPECT_FALSE(dialog->DownloadRunning());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(bootLoader->Report().complete);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <thread>
 
 #include "ui/dialogs/CommToolsFirmwareLink.h"
 #include "ui/pages/PageControls.h"
@@ -114,6 +115,8 @@ void FirmupDlg::InitDialog() {
     fwRunning = 0;
     fwResult = kRunning;
     fileLoaded_ = false;
+    closing_ = false;
+    cancel_->setEnabled(true);
 
     imageList_->clear();
     for (int i = 0; i < link_.ImageCount(); ++i) {
@@ -205,18 +208,28 @@ void FirmupDlg::StartDownload() {
 void FirmupDlg::OnWatch() {
     const std::uint16_t result = fwResult.load();
     if (result == kRunning) {
+        // A stop made before the worker reached the download is dropped by the link; it is
+        // made again until the download has ended.
+        if (closing_)
+            link_.Stop();
         if (link_.TakeActivity() && progress_->value() < progress_->maximum())
             progress_->setValue(std::min(progress_->value() + kBarStep, progress_->maximum()));
         return;
     }
     FinishDownload();
+    if (closing_) {
+        closing_ = false;
+        countdownTimer_.stop();
+        QDialog::done(closeResult_);
+        return;
+    }
     const std::string_view text = result == kSuccess ? texts::kUpdateSuccess : texts::kUpdateFail;
     prompts_->ShowMessage(this,
                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void FirmupDlg::FinishDownload() {
-    JoinWorker();  // the worker has set its result and is ending
+    JoinWorker();  // the worker has set its result and is ending: no wait to speak of
     fwRunning = 0;
     watchTimer_.stop();
     text_->setText(kInstructions);
@@ -225,12 +238,32 @@ void FirmupDlg::FinishDownload() {
     run_->setEnabled(true);
 }
 
+// The stop is taken within milliseconds, so the wait here is short; it is made again in case
+// it came before the worker reached the download.
 void FirmupDlg::StopDownload() {
-    if (downloadThread_.joinable() && fwResult.load() == kRunning)
+    constexpr auto kRepeat = std::chrono::milliseconds(10);
+    constexpr auto kGiveUp = std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + kGiveUp;
+    while (downloadThread_.joinable() && fwResult.load() == kRunning &&
+           std::chrono::steady_clock::now() < end) {
         link_.Stop();
+        std::this_thread::sleep_for(kRepeat);
+    }
     JoinWorker();
     watchTimer_.stop();
     fwRunning = 0;
+}
+
+// Asks the download to stop and lets the event loop run on; OnWatch closes the dialog with
+// `result` once the worker has returned.
+void FirmupDlg::StopThenClose(int result) {
+    closing_ = true;
+    closeResult_ = result;
+    link_.Stop();
+    run_->setEnabled(false);
+    cancel_->setEnabled(false);
+    if (!watchTimer_.isActive())
+        watchTimer_.start(kWatchPeriodMs, this);
 }
 
 void FirmupDlg::JoinWorker() {
@@ -239,6 +272,8 @@ void FirmupDlg::JoinWorker() {
 }
 
 void FirmupDlg::reject() {
+    if (closing_)
+        return;  // already stopping; the dialog closes when the download has ended
     if (fwRunning.load() != 0 && fwResult.load() == kRunning) {
         // Hold the result back while the operator decides.
         watchTimer_.stop();
@@ -247,15 +282,22 @@ void FirmupDlg::reject() {
             watchTimer_.start(kWatchPeriodMs, this);
             return;
         }
+        // The download may have ended meanwhile; either way the worker is not waited for here.
+        StopThenClose(QDialog::Rejected);
+        return;
     }
-    StopDownload();
     QDialog::reject();
 }
 
 void FirmupDlg::done(int result) {
+    if (closing_)
+        return;
+    if (fwRunning.load() != 0) {
+        StopThenClose(result);
+        return;
+    }
     countdownTimer_.stop();
-    if (fwRunning.load() != 0)
-        StopDownload();
+    watchTimer_.stop();
     QDialog::done(result);
 }
 

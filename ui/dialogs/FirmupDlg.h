@@ -38,7 +38,8 @@ class FirmupDlg : public QDialog {
 
     bool DownloadRunning() const { return fwRunning.load() != 0; }
 
-    // Closing during a download asks whether to stop it; stopping waits for the worker.
+    // Closing during a download asks whether to stop it. A stop never blocks the event loop:
+    // the dialog stays open (its buttons off) until the worker has returned, then closes.
     void reject() override;
     void done(int result) override;
 
@@ -55,6 +56,8 @@ class FirmupDlg : public QDialog {
     void OnImageChosen(int index);
     void StartDownload();
     void FinishDownload();
+    void StopThenClose(int result);
+    // Only in the destructor: stops the download and waits for the worker.
     void StopDownload();
     void JoinWorker();
 
@@ -73,6 +76,8 @@ class FirmupDlg : public QDialog {
     QBasicTimer countdownTimer_;  // ticks the waiting countdown
     QBasicTimer watchTimer_;      // every 50 ms during a download
     bool fileLoaded_ = false;
+    bool closing_ = false;  // stopped by the operator; closes with closeResult_ once it ended
+    int closeResult_ = 0;
 
     // Shared with the worker thread.
     std::atomic<std::uint8_t> fwRunning{0};

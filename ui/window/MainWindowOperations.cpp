@@ -136,6 +136,8 @@ void MultiKDR_userconfigDlg::Load() {
     SetProgress(0, 300);
     if (SerialMode()) {
         if (comm_.SerialLoadConfig() != TransferResult::Done) {
+            if (SerialPortGone(texts::kLoadFailed))
+                return;
             prompts_.ShowMessage(this, Text(texts::kLoadFailed));
             host_->Post(WM_LINK_FAILED);
         }
@@ -155,6 +157,8 @@ void MultiKDR_userconfigDlg::Save() {
     const TransferResult result =
         SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
     if (result != TransferResult::Done) {
+        if (SerialMode() && SerialPortGone(texts::kSaveFailed))
+            return;
         prompts_.ShowMessage(this, Text(texts::kSaveFailed));
         host_->Post(WM_LINK_FAILED);
         return;
@@ -171,6 +175,18 @@ void MultiKDR_userconfigDlg::FirmUp() {
 }
 
 // ---- Shared steps ----
+
+// After a failed serial operation: when the line went away under it, the operator reads the
+// failure with the reason on a second line and the window goes back to the disconnected state.
+bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
+    if (!comm_.SerialLineLost())
+        return false;
+    prompts_.ShowMessage(this,
+                         Text(std::string(failure) + "\n" + std::string(texts::kSerialPortGone)));
+    FillProgress();
+    Disconnect();
+    return true;
+}
 
 bool MultiKDR_userconfigDlg::SerialMode() const {
     return serialRadio_->isChecked();

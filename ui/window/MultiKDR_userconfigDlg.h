@@ -88,6 +88,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void Connect();
     void Disconnect();
     bool SerialMode() const;
+    // True (after telling the operator and disconnecting) when the serial line went away.
+    bool SerialPortGone(std::string_view failure);
     // Both empty the list and forget the devices listed in it.
     void ClearDeviceList();       // rows and columns
     void SetDeviceListColumns();  // "Ethernet IP", "Model", "Description"
