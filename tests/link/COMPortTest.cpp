@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
-#include <time.h>
 
 #include <future>
 #include <numeric>
@@ -175,29 +174,72 @@ TEST_F(COMPortTest, LineIsSetTo8N1WhateverItWasAndSpeedChangesKeepIt) {
     check(B9600);
 }
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-TEST_F(COMPortTest, HungUpLineIsWatchedWithoutSpinning) {
+// An adapter pulled out: the reader ends by itself, and the port says it is closed rather than
+// leaving every later transfer to time out. The next open starts afresh.
+TEST_F(COMPortTest, LineThatGoesAwayClosesThePort) {
     ASSERT_EQ(port.OpenPort(pty.Path(), 9600), 1);
+    EXPECT_FALSE(port.LineLost());
     pty.CloseMaster();
-    ASSERT_TRUE(WaitFor([&] { return port.Stats().hangups >= 1; }));
-
-    // The reader keeps looking at the line now and then, but mostly sleeps.
-    const double cpuBefore = ProcessCpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return port.Stats().hangups >= 4; }));
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, wall / 2);
+    ASSERT_TRUE(WaitFor([&] { return !port.IsOpen(); }));
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_EQ(port.Stats().hangups, 1u);
 
     const std::vector<std::uint8_t> bytes{'x'};
     EXPECT_EQ(port.WritePort(bytes), 0u);
     port.ClosePort();
-    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.LineLost());
+
+    PtyPair other;
+    ASSERT_EQ(port.OpenPort(other.Path(), 9600), 1);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_FALSE(port.LineLost());
+}
+
+// At 9,600 bit/s a byte takes 10 bit times: 96 bytes take 100 ms, and the write returns only
+// once the line has had that time.
+TEST_F(COMPortTest, WriteWaitsForTheLine) {
+    ASSERT_EQ(port.OpenPort(pty.Path(), 9600), 1);
+    const std::vector<std::uint8_t> bytes(96, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WritePort(bytes), 96u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_EQ(pty.Read(96, 5s), bytes);
+}
+
+// A stop request ends a write wherever it waits: for room in a line that does not drain (the
+// other side never reads, as a line held by flow control), or for a slow line to send what
+// it took. Without the stop, either write would go on for seconds to minutes.
+TEST_F(COMPortTest, StopEndsAWriteWhereverItWaits) {
+    const struct {
+        const char* name;
+        std::uint32_t speed;
+        std::size_t size;
+        bool allTaken;  // the pseudo-terminal takes the whole write at once
+    } cases[] = {{"line that does not drain", 115200, 256 * 1024, false},
+                 {"slow line", 1200, 960, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line;  // its other side is never read
+        ASSERT_EQ(port.OpenPort(line.Path(), c.speed), 1);
+        StopSignal stop;
+        const std::vector<std::uint8_t> bytes(c.size, 0x33);
+        auto writer = std::async(std::launch::async, [&] { return port.WritePort(bytes, &stop); });
+        EXPECT_EQ(writer.wait_for(200ms), std::future_status::timeout);
+        const auto stopped = std::chrono::steady_clock::now();
+        stop.Set();
+        // Generous: the stop is taken at once; the time-outs it cuts short are far longer.
+        ASSERT_EQ(writer.wait_for(1s), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+        const std::size_t written = writer.get();
+        if (c.allTaken)
+            EXPECT_EQ(written, c.size);
+        else
+            EXPECT_LT(written, c.size);
+        // A request that stands refuses the next write; once cleared, writes go again.
+        EXPECT_EQ(port.WritePort(bytes, &stop), 0u);
+        stop.Clear();
+        port.ClosePort();
+    }
 }
 
 }  // namespace

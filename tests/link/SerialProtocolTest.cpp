@@ -288,6 +288,89 @@ INSTANTIATE_TEST_SUITE_P(Faults, SerialSaveFault,
                                                      {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The other side of the line goes away in the middle of a transfer (an adapter pulled): the
+// transfer fails at once with its own time-out message instead of after its 2,000 passes,
+// the port says it is closed, and a later transfer fails at once too.
+TEST(SerialProtocol, LineThatGoesAwayFailsTheTransferAtOnce) {
+    const struct {
+        const char* name;
+        sim::SerialFaults faults;
+        bool save;  // else the connect's load
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"mid-load",
+         With([](auto& f) { f.hangUpLoadFrame = 3; }),
+         false,
+         {"Error! [Load config] receive timeout.(serial)", kRestart}},
+        {"mid-save",
+         With([](auto& f) { f.hangUpSaveFrame = 2; }),
+         true,
+         {"Error! [Save config] send timeout. (Serial)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialRig rig(c.faults);
+        if (c.save) {
+            ASSERT_EQ(rig.Connect(), SerialConnectResult::Connected);
+            rig.host.Clear();
+            rig.record.SetConfigImage(Edited(rig.device.Image()));
+            EXPECT_EQ(rig.comm.SerialSaveConfig(), TransferResult::ConnectionLost);
+        } else {
+            EXPECT_EQ(rig.Connect(), SerialConnectResult::HandshakeFailed);
+        }
+        EXPECT_EQ(rig.host.Messages(), c.messages);
+        EXPECT_LT(rig.host.PausedMilliseconds(), 2000) << "no time-out's passes ran out";
+        EXPECT_FALSE(rig.comm.SerialIsOpen());
+        EXPECT_TRUE(rig.comm.SerialLineLost());
+
+        rig.host.Clear();
+        EXPECT_EQ(rig.comm.SerialLoadConfig(), TransferResult::ConnectionLost);
+        EXPECT_EQ(rig.host.Messages(),
+                  std::vector<std::string>{"Error! [Load config] receive timeout.(serial)"});
+        EXPECT_LT(rig.host.PausedMilliseconds(), 100);
+    }
+}
+
+// A save writes each 132-byte frame in two writes, 64 bytes and then 68, with a 50 ms pause
+// between them (and the first write's 66.7 ms on the line before it: WriteWaitsForTheLine).
+// The device's clock starts when it reads the first half, which may be late, so only the
+// pause is held as a lower bound.
+TEST(SerialProtocol, SaveWritesEachFrameInTwoHalvesPausedForTheLine) {
+    SerialRig rig;
+    ASSERT_EQ(rig.Connect(), SerialConnectResult::Connected);
+    rig.record.SetConfigImage(Edited(rig.device.Image()));
+    const std::size_t start = rig.simPort->Received().size() + 5;  // past "save\n"
+    ASSERT_EQ(rig.comm.SerialSaveConfig(), TransferResult::Done);
+    ASSERT_GE(rig.simPort->Received().size(), start + 7 * 132);
+    const auto halfGap = 50ms;
+    for (std::size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        const std::size_t frame = start + 132 * k;
+        const auto firstHalfEnd = rig.simPort->ArrivalOf(frame + 63);
+        const auto secondHalf = rig.simPort->ArrivalOf(frame + 64);
+        EXPECT_GE(secondHalf - firstHalfEnd, halfGap);
+        // The halves are 64 and 68 bytes: each arrives without such a pause inside it.
+        EXPECT_LT(firstHalfEnd - rig.simPort->ArrivalOf(frame), halfGap);
+        EXPECT_LT(rig.simPort->ArrivalOf(frame + 131) - secondHalf, halfGap);
+    }
+}
+
+// Called in any order, nothing dereferences a host that InitSerial never named.
+TEST(SerialProtocol, OperationsBeforeInitSerialDoNothing) {
+    ProductDataStruct record;
+    CommTools comm(record);
+    EXPECT_EQ(comm.SerialHandshake(), HandshakeResult::NotInitialised);
+    EXPECT_EQ(comm.SerialLoadProductInfo(), TransferResult::NotInitialised);
+    EXPECT_EQ(comm.SerialLoadConfig(), TransferResult::NotInitialised);
+    EXPECT_EQ(comm.SerialSaveConfig(), TransferResult::NotInitialised);
+    EXPECT_EQ(comm.EthernetLoad(), TransferResult::NotInitialised);
+    EXPECT_EQ(comm.EthernetSaveConfig(), TransferResult::NotInitialised);
+    EXPECT_EQ(comm.SerialConnect("/dev/null", 9600), SerialConnectResult::NotInitialised);
+    comm.ResetTransfer();
+    comm.SerialDisconnect();
+    EXPECT_FALSE(comm.SerialIsOpen());
+}
+
 TEST(SerialProtocol, PortThatCannotBeOpenedIsReportedWithTheReason) {
     SerialRig rig;
     EXPECT_EQ(rig.comm.SerialConnect("/dev/tunewise-no-such-port", 9600),
