@@ -24,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kBlockSize = 132;
 constexpr auto kPartialBlockTimeout = std::chrono::milliseconds(200);
 constexpr auto kStrayGap = std::chrono::milliseconds(20);
+constexpr auto kQuietAfterReady = std::chrono::milliseconds(20);
 constexpr std::uint16_t kAbandon = 0xFFFF;
 constexpr std::uint16_t kComplete = 0x8000;
 
@@ -88,7 +89,11 @@ bool SimBootLoader::Start(std::string& error) {
     abandoned_ = false;
     strayed_ = false;
     lineFree_ = Clock::now();
-    nextReady_ = Clock::now();
+    // A noisy line: the device boots under noise for a while before it first announces itself.
+    nextNoise_ = Clock::now();
+    nextReady_ =
+        Clock::now() + (options_.faults.noiseInterval.count() > 0 ? options_.readyInterval
+                                                                  : Clock::duration::zero());
     {
         std::lock_guard lock(mutex_);
         report_ = {};
@@ -208,18 +213,22 @@ void SimBootLoader::Run() {
         if (!pending.empty() && now - firstByteAt >= kPartialBlockTimeout) {
             pending.clear();  // a torn block: the tool sends it again or gives up
         }
-        if (noisy && now >= nextNoise_) {
-            const std::uint8_t noise = 0x55;
-            WriteBytes(&noise, 1);
-            {
-                std::lock_guard lock(mutex_);
-                ++report_.noiseBytes;
-            }
-            nextNoise_ = now + options_.faults.noiseInterval;
-        }
         if (phase_ == Phase::Announcing && !options_.faults.noReady && now >= nextReady_) {
             SendReady();
             nextReady_ = now + options_.readyInterval;
+            // The line is quiet for a while after each signal, long enough for the tool's first
+            // block to arrive: noise neither joins the signal nor lands behind the block.
+            nextNoise_ =
+                now + std::max<Clock::duration>(options_.faults.noiseInterval, kQuietAfterReady);
+        }
+        if (noisy && now >= nextNoise_) {
+            const std::uint8_t noise[] = {0x55, 0xAA, 0x55};
+            WriteBytes(noise, sizeof noise);
+            {
+                std::lock_guard lock(mutex_);
+                report_.noiseBytes += static_cast<int>(sizeof noise);
+            }
+            nextNoise_ = now + options_.faults.noiseInterval;
         }
     }
 }

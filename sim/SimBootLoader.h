@@ -29,7 +29,9 @@ struct BootLoaderFaults {
     int strayAtBlock = -1;         // answers this block's first arrival with three bytes at once
                                    // (a repeat request and a stray byte), then accepts it
     bool lastNotComplete = false;  // answers the last block like any other accepted block
-    // Line noise: a stray byte (0x55) this often until the first block arrives (0: none).
+    // Line noise: a burst of three stray bytes this often until the first block arrives
+    // (0: none), quiet for 20 ms after each ready signal; the first signal comes only after
+    // readyInterval of noise.
     std::chrono::microseconds noiseInterval{0};
 };
 

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "link/CommTools.h"
 #include "link/FirmwareImageTable.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimBootLoader.h"
+#include "tests/link/PtyPair.h"
 
 namespace tunewise {
 namespace {
@@ -187,6 +191,108 @@ TEST_F(FirmwareDownload, StopFromAnotherThreadEndsTheDownload) {
     LoadSmallFile();
     EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), FirmwareResult::Updated);
     EXPECT_EQ(bootLoader_->Report().blocksAccepted, 10);
+}
+
+// Bytes that keep arriving end each 1 ms pass early, but never the time the passes stand
+// for: a noisy line without a ready signal is given its 2.5 s like a silent one.
+TEST_F(FirmwareDownload, NoiseDoesNotShortenTheWaitForTheReadySignal) {
+    sim::BootLoaderFaults faults;
+    faults.noReady = true;
+    faults.noiseInterval = std::chrono::microseconds(200);
+    Open(Unpaced(faults));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm_.DownloadFirmware(0), FirmwareResult::NoAnswer);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2400ms);
+    EXPECT_GT(bootLoader_->Report().noiseBytes, 3 * 2500) << "more bursts than the passes";
+    EXPECT_EQ(bootLoader_->Report().bytesReceived, 0u);
+}
+
+// Noise on the line while the device boots is dropped; the download starts at the ready
+// signal and arrives intact.
+TEST_F(FirmwareDownload, NoiseBeforeTheReadySignalIsSurvived) {
+    sim::BootLoaderFaults faults;
+    faults.noiseInterval = std::chrono::microseconds(700);
+    Open(Unpaced(faults));
+    const auto bytes = LoadSmallFile();
+    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), FirmwareResult::Updated);
+    const auto report = bootLoader_->Report();
+    EXPECT_GT(report.noiseBytes, 0);
+    EXPECT_EQ(report.image, Padded(bytes));
+    EXPECT_EQ(report.crcErrors, 0);
+}
+
+// A boot loader that announces itself, then stops reading the line while it keeps accepting
+// blocks blindly: the line backs up as one held by flow control would, and the tool's write
+// of a block cannot finish. A stop still ends the download at once.
+TEST_F(FirmwareDownload, StopEndsAWriteThatTheLineDoesNotDrain) {
+    test::PtyPair line;
+    ASSERT_TRUE(line.Ok());
+    comm_.InitSerial(host_);
+    ASSERT_EQ(comm_.OpenSerialForFirmware(line.Path()), SerialOpenResult::Opened);
+    std::atomic<bool> done{false};
+    std::thread deafBootLoader([&] {
+        const std::array<std::uint8_t, 2> ready{0x00, 0x00};
+        line.Write(ready);
+        const std::array<std::uint8_t, 2> accepted{0xFF, 0x7F};  // never a block's own field
+        while (!done) {
+            std::this_thread::sleep_for(5ms);
+            [[maybe_unused]] const ssize_t n = write(line.Master(), accepted.data(), 2);
+        }
+    });
+    auto worker = std::async(std::launch::async, [&] { return comm_.DownloadFirmware(0); });
+    // Blocks go out until the line is full, then the count stands still.
+    std::uint32_t before = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        before = comm_.FirmwareBlocksSent();
+        std::this_thread::sleep_for(300ms);
+        if ((before > 0 && comm_.FirmwareBlocksSent() == before) ||
+            std::chrono::steady_clock::now() > giveUp)
+            break;
+    }
+    EXPECT_GT(before, 0u);
+    EXPECT_LT(before, 1137u);
+    const auto stopped = std::chrono::steady_clock::now();
+    comm_.StopFirmwareDownload();
+    // Generous: the stop is taken within milliseconds; the write it ends would take minutes.
+    ASSERT_EQ(worker.wait_for(5s), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+    EXPECT_EQ(worker.get(), FirmwareResult::Stopped);
+    done = true;
+    deafBootLoader.join();
+}
+
+// A stop that lands after its download has returned is for nobody: the next download runs.
+TEST_F(FirmwareDownload, StopAfterTheDownloadEndedLeavesTheNextAlone) {
+    Open(Unpaced());
+    LoadSmallFile();
+    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), FirmwareResult::Updated);
+    comm_.StopFirmwareDownload();
+    comm_.CloseSerialForFirmware();
+    bootLoader_->Stop();
+    Open(Unpaced());
+    EXPECT_EQ(comm_.DownloadFirmware(CommTools::kFirmwareFileImage), FirmwareResult::Updated);
+    EXPECT_EQ(bootLoader_->Report().blocksAccepted, 10);
+}
+
+// The link manager goes while a download runs on the caller's worker: the download is stopped
+// and has returned before anything it uses goes.
+TEST(FirmwareTeardown, LinkManagerGoesDuringADownload) {
+    sim::SimBootLoader bootLoader;  // paced: the download lasts
+    std::string error;
+    ASSERT_TRUE(bootLoader.Start(error)) << error;
+    ProductDataStruct record;
+    sim::RecordingHost host;
+    auto comm = std::make_unique<CommTools>(record);
+    comm->InitSerial(host);
+    ASSERT_EQ(comm->OpenSerialForFirmware(bootLoader.PortPath()), SerialOpenResult::Opened);
+    CommTools* raw = comm.get();
+    auto worker = std::async(std::launch::async, [raw] { return raw->DownloadFirmware(0); });
+    ASSERT_TRUE(bootLoader.WaitForBlocks(3, 30s));
+    comm.reset();
+    ASSERT_EQ(worker.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(worker.get(), FirmwareResult::Stopped);
+    EXPECT_FALSE(bootLoader.Report().complete);
 }
 
 TEST_F(FirmwareDownload, NothingToSendOrNoWhereToSendIt) {
