@@ -391,7 +391,7 @@ TEST(SerialTranscript, FirstFrameThatFailsItsChecks) {
          "masked)",
          "Error! [Load config] receive seq error.\n(0/1)"},
         {"line dead half way", [](sim::SerialFaults& f) { f.hangUpLoadFrame = 0; },
-         "serial received part of frame 0 of the configuration (timed out), ",
+         "serial received part of frame 0 of the configuration (the line went away), ",
          "Error! [Load config] receive timeout.(serial)"},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,8 @@ namespace tunewise::ui::test {
 namespace {
 
 const QString kSaved = QStringLiteral("Save Success\nDevice Rebooting...");
+const QString kPortGone =
+    QStringLiteral("The serial port went away (is the adapter still plugged in?); connect again.");
 
 class LinkedWindowTest : public WindowFixture {
   protected:
@@ -263,15 +265,17 @@ TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {
     QTRY_VERIFY(!window->Connected());  // through the posted link failure
     ExpectDisconnected(kSerialIdle);
 
-    // Serial: the device goes away before a load.
+    // Serial: the line goes away before a load (the other side is gone): the load fails at
+    // once, and the window says why on a second line.
     prompts.messages.clear();
     Click(Control("connectButton"));
     ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
     serial->Stop();
+    QTRY_VERIFY(!comm->SerialIsOpen());
     Click(Control("loadButton"));
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Load Failed"));
-    QTRY_VERIFY(!window->Connected());
+    EXPECT_EQ(prompts.messages,
+              (std::vector<QString>{QStringLiteral("Error! [Load config] receive timeout.(serial)"),
+                                    QStringLiteral("Load Failed\n") + kPortGone}));
     ExpectDisconnected(kSerialIdle);
 
     // Ethernet: a refused save, then a session that ends before a load.
@@ -294,6 +298,24 @@ TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {
     EXPECT_EQ(prompts.messages.back(), QStringLiteral("Load Failed"));
     QTRY_VERIFY(!window->Connected());
     ExpectDisconnected(kEthernetIdle);
+}
+
+// The adapter is pulled in the middle of a save: the save fails at once with its time-out
+// message, and the window goes back to the disconnected state saying the port went away.
+TEST_F(LinkedWindowTest, SerialLineThatGoesAwayMidSaveDisconnects) {
+    sim::SerialFaults goneMidSave;
+    goneMidSave.hangUpSaveFrame = 2;
+    StartDevice(goneMidSave);
+    ChooseSerial();
+    Click(Control("connectButton"));
+    ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
+    Click(Control("saveButton"));
+    EXPECT_EQ(prompts.messages,
+              (std::vector<QString>{QStringLiteral("Error! [Save config] send timeout. (Serial)"),
+                                    QStringLiteral("Save Failed\n") + kPortGone}));
+    ExpectDisconnected(kSerialIdle);
+    EXPECT_FALSE(comm->SerialIsOpen());
+    Screenshot(window.get(), QStringLiteral("main-serial-port-gone"));
 }
 
 TEST_F(LinkedWindowTest, SilentSerialDeviceLeavesSerialIdle) {
