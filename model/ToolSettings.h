@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,10 @@ inline constexpr std::string_view kFileMadeBy = "VKT";
 inline constexpr std::string_view kFileEmail = "support@quorvel.example";
 inline constexpr std::string_view kFileTel = "+1-555-0100";
 inline constexpr std::string_view kFileWeb = kMakerWebAddress;
+
+// The largest configuration file import, diff and the window's import read; a larger file
+// is refused unread. An exported file is a few kilobytes.
+inline constexpr std::size_t kConfigFileMaxBytes = 1024 * 1024;
 
 // Network defaults; the programs' options replace them.
 inline constexpr std::string_view kDiscoveryAddress = "255.255.255.255";
