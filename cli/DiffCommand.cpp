@@ -65,6 +65,10 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
     if (deviceA && deviceB)
         return UsageError("diff: compare the device with a file, or two files");
 
+    if (deviceA || deviceB) {
+        if (const int status = CheckDeviceNamed(context); status != kExitOk)
+            return status;
+    }
     // Both files first, so that a refused one never costs a connection.
     ConfigFileRead fileA;
     ConfigFileRead fileB;

@@ -25,6 +25,8 @@ struct ImportArgs {
 
 int RunImport(CliContext& context, const ImportArgs& args) {
     const bool dryRun = args.dryRun;
+    if (const int status = CheckDeviceNamed(context); status != kExitOk)
+        return status;
     const ConfigFileRead file = ReadConfigFileBytes(args.file);
     if (!file.Ok()) {
         for (const std::string& message : texts::ConfigFileReadMessages(file))
