@@ -1,5 +1,9 @@
 #include "app/OperatorTexts.h"
 
+#include <cstring>
+
+#include "model/ToolSettings.h"
+
 namespace tunewise::texts {
 
 namespace {
@@ -21,6 +25,52 @@ std::string_view ConfigLoadFailure(ConfigLoadStatus status) {
             break;
     }
     return kConfigLoadFailed;
+}
+
+// "path: why", or just why when the document did not come from a named file.
+std::string AboutFile(const std::string& path, const std::string& why) {
+    return path.empty() ? why : path + ": " + why;
+}
+
+std::string FileRefusal(const ConfigFileRead& file) {
+    switch (file.status) {
+        case ConfigFileReadStatus::Read:
+            return {};
+        case ConfigFileReadStatus::CannotOpen:
+        case ConfigFileReadStatus::ReadFailed:
+            return AboutFile(file.path, std::strerror(file.error));
+        case ConfigFileReadStatus::NotRegularFile:
+            return AboutFile(file.path, "not a regular file");
+        case ConfigFileReadStatus::TooLarge:
+            return AboutFile(file.path, "larger than " +
+                                            std::to_string(settings::kConfigFileMaxBytes) +
+                                            " bytes, more than any configuration file holds");
+    }
+    return {};
+}
+
+// Why a document could not be taken, on a line of its own; empty when nothing more is known.
+std::string ConfigLoadReason(const ConfigLoadResult& result) {
+    const std::string& path = result.file.path;
+    switch (result.fault) {
+        case ConfigDocumentFault::None:
+        case ConfigDocumentFault::NotXml:
+            return result.detail;
+        case ConfigDocumentFault::FileRefused:
+            return FileRefusal(result.file);
+        case ConfigDocumentFault::UnknownEncoding:
+            return AboutFile(path, "the encoding \"" + result.faultSubject +
+                                       "\" cannot be read (UTF-8, UTF-16, ISO-8859-1 and "
+                                       "windows-1252 can)");
+        case ConfigDocumentFault::DocumentType:
+            return AboutFile(path,
+                             "declares a document type (DTD), which a configuration "
+                             "file never has");
+        case ConfigDocumentFault::UndeclaredEntity:
+            return AboutFile(path,
+                             "refers to an entity that is not declared: " + result.faultSubject);
+    }
+    return result.detail;
 }
 
 }  // namespace
@@ -50,11 +100,17 @@ std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result) {
     const std::string_view failure = ConfigLoadFailure(result.status);
     if (!failure.empty()) {
         std::string text(failure);
-        if (!result.detail.empty())
-            text += "\n" + result.detail;
+        if (const std::string reason = ConfigLoadReason(result); !reason.empty())
+            text += "\n" + reason;
         messages.push_back(std::move(text));
     }
     return messages;
+}
+
+std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file) {
+    if (file.Ok())
+        return {};
+    return {std::string(kConfigNoProduct) + "\n" + FileRefusal(file)};
 }
 
 std::string ConfigSaveMessage(const ConfigSaveResult& result) {

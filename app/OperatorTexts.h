@@ -53,9 +53,14 @@ inline constexpr std::string_view kConfigCompatibility =
     "Apply the settings to match this model.(Compatibility mode)";
 
 // The messages an import shows, in the order the operator sees them: the compatibility
-// warning first when the file is of a related model, then the failure, if any. A file the
-// parser could not read adds the parser's account on a line of its own.
+// warning first when the file is of a related model, then the failure, if any. A file that
+// was refused or could not be read adds why on a line of its own (the system's reason, the
+// parser's account, or what in the document was refused).
 std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result);
+
+// The messages for a file ReadConfigFileBytes refused (none when it was read): the same an
+// import of it shows, for a command that checks the file before it connects.
+std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file);
 
 // The message of a failed export, with the system's reason on a second line; empty when the
 // file was written.

@@ -11,12 +11,19 @@ bool IsSerial(const CliContext& context) {
 }
 }  // namespace
 
-int ConnectDevice(CliContext& context) {
+int CheckDeviceNamed(CliContext& context) {
     const CliOptions& options = context.options;
     if (options.serialPort.empty() == options.ip.empty()) {
         context.host.ShowMessage("tunewise-cli: give exactly one of --serial PORT or --ip ADDRESS");
         return kExitUsage;
     }
+    return kExitOk;
+}
+
+int ConnectDevice(CliContext& context) {
+    const CliOptions& options = context.options;
+    if (const int status = CheckDeviceNamed(context); status != kExitOk)
+        return status;
     if (IsSerial(context)) {
         if (context.comm.SerialConnect(options.serialPort, settings::kConfigBaudRate) !=
             SerialConnectResult::Connected) {

@@ -6,6 +6,10 @@
 
 namespace tunewise::cli {
 
+// Whether the options name exactly one device (--serial or --ip): 0, or the usage error
+// after its message. ConnectDevice checks this first; a command that does other work before
+// it connects checks it before that work.
+int CheckDeviceNamed(CliContext& context);
 // Connects over --serial or --ip and classifies the model. 0, or an exit status.
 int ConnectDevice(CliContext& context);
 // Loads the configuration again on the open connection. 0 or kExitFailed.

@@ -4,9 +4,13 @@
 //
 // A file is compared as an import would apply it: onto the device's configuration when the
 // other side is the device, else onto a blank configuration of the file's model, the same
-// for both files, so that only what the files carry can differ.
+// for both files, so that only what the files carry can differ. Files are read before the
+// device is connected; one that is not a regular file, too large or unreadable is refused
+// without touching the device, with the status of every file diff cannot read (2: 1 means
+// "they differ").
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include "app/ChangeList.h"
 #include "app/JsonText.h"
@@ -15,6 +19,7 @@
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"
+#include "configfile/ConfigFileSource.h"
 #include "model/DeviceText.h"
 
 namespace tunewise::cli {
@@ -44,7 +49,7 @@ ProductDataStruct BlankRecord(const std::string& model) {
 
 // `base` with the file applied, or nothing after the reader's messages were shown.
 std::optional<ProductDataStruct> Applied(CliContext& context, const ProductDataStruct& base,
-                                         const std::string& file) {
+                                         const ConfigFileRead& file) {
     ProductDataStruct record = base;
     const ConfigLoadResult result = LoadConfigFile(record, file, context.options.deviceCodePage);
     for (const std::string& message : texts::ConfigLoadMessages(result))
@@ -60,6 +65,25 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
     if (deviceA && deviceB)
         return UsageError("diff: compare the device with a file, or two files");
 
+    if (deviceA || deviceB) {
+        if (const int status = CheckDeviceNamed(context); status != kExitOk)
+            return status;
+    }
+    // Both files first, so that a refused one never costs a connection.
+    ConfigFileRead fileA;
+    ConfigFileRead fileB;
+    for (auto [name, isDevice, file] :
+         {std::tuple(&args.a, deviceA, &fileA), std::tuple(&args.b, deviceB, &fileB)}) {
+        if (isDevice)
+            continue;
+        *file = ReadConfigFileBytes(*name);
+        if (!file->Ok()) {
+            for (const std::string& message : texts::ConfigFileReadMessages(*file))
+                context.host.ShowMessage(message);
+            return kExitUsage;
+        }
+    }
+
     ProductDataStruct base;
     if (deviceA || deviceB) {
         if (const int status = ConnectDevice(context); status != kExitOk)
@@ -67,10 +91,10 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
         base = context.record;
         DisconnectDevice(context);
     } else {
-        base = BlankRecord(ConfigFileModelName(args.a));
+        base = BlankRecord(ConfigDocumentModelName(fileA.bytes));
     }
-    const auto a = deviceA ? std::optional(base) : Applied(context, base, args.a);
-    const auto b = deviceB ? std::optional(base) : Applied(context, base, args.b);
+    const auto a = deviceA ? std::optional(base) : Applied(context, base, fileA);
+    const auto b = deviceB ? std::optional(base) : Applied(context, base, fileB);
     if (!a || !b)
         return kExitUsage;
 

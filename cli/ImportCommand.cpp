@@ -1,5 +1,7 @@
 // import FILE [--dry-run]: connect, apply the file to a copy of the record, print every field
 // whose bytes change, then save the copy to the device (unless --dry-run or nothing changed).
+// The file is read before the device is connected: one that is not a regular file, or too
+// large, or unreadable is refused without touching the device.
 #include <iostream>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"
+#include "configfile/ConfigFileSource.h"
 #include "model/DeviceText.h"
 
 namespace tunewise::cli {
@@ -21,8 +24,15 @@ struct ImportArgs {
 };
 
 int RunImport(CliContext& context, const ImportArgs& args) {
-    const std::string& file = args.file;
     const bool dryRun = args.dryRun;
+    if (const int status = CheckDeviceNamed(context); status != kExitOk)
+        return status;
+    const ConfigFileRead file = ReadConfigFileBytes(args.file);
+    if (!file.Ok()) {
+        for (const std::string& message : texts::ConfigFileReadMessages(file))
+            context.host.ShowMessage(message);
+        return kExitFailed;
+    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
 

@@ -46,7 +46,9 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
         temporary = target;
         temporary +=
             ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(generator() % 1000000);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Readable by the owner only: the file may hold a password. A replaced file gets
+        // its own permissions back below.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

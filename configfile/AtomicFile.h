@@ -1,6 +1,7 @@
 // Replacing a file so that readers see either the old contents or the whole new contents:
 // the bytes go to a fresh file beside the target, are flushed to the disk, and the fresh
-// file is then renamed over the target.
+// file is then renamed over the target. A new file is readable and writable by its owner
+// only (mode 0600, whatever the umask); a replaced file keeps the permissions it had.
 #pragma once
 
 #include <filesystem>

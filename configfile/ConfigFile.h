@@ -11,7 +11,9 @@
 //                        fettimewait fetenddata0..fetenddata3/>
 //       <Etc telnet telnetpw description/>
 //
-// Texts in the record are 8-bit text in the device code page; the file holds UTF-8.
+// Texts in the record are 8-bit text in the device code page; the file holds UTF-8 when this
+// tool writes it, and the reader takes what the file declares (UTF-8, UTF-16 with a byte-order
+// mark, ISO-8859-1, windows-1252).
 // Neither operation shows anything: the results say what happened, and the front ends
 // turn them into the operator's messages (app/OperatorTexts.h).
 #pragma once
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "configfile/ConfigFileSource.h"
 #include "model/ConfigField.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolSettings.h"
@@ -49,6 +52,17 @@ enum class ConfigLoadStatus : int {
     EmptyRoot = 0x8102,     // a Quorvel element without children
 };
 
+// Why a file the reader could not take counts as a file without a Quorvel element (status
+// NoProduct), beyond a missing element.
+enum class ConfigDocumentFault : int {
+    None = 0,
+    FileRefused,       // the file was not read at all; ConfigLoadResult::file says why
+    NotXml,            // the parser could not read the document; `detail` holds its account
+    UnknownEncoding,   // the declared encoding is not one the reader reads; `faultSubject`
+    DocumentType,      // the document declares a document type (DTD)
+    UndeclaredEntity,  // a reference to an entity other than XML's five; `faultSubject`
+};
+
 // A value the record did not store as the file gave it: cut, clamped, or a text too long
 // for its field (which then keeps its old value).
 struct FileValueNote {
@@ -62,6 +76,9 @@ struct ConfigLoadResult {
     // settings were applied (when the status is Loaded) after the operator is warned.
     bool compatibilityMode = false;
     std::string detail;  // the XML parser's account of an unreadable file
+    ConfigDocumentFault fault = ConfigDocumentFault::None;
+    std::string faultSubject;  // the encoding name or the entity reference, as the file has it
+    ConfigFileRead file;       // the file's name, and why it was refused (never its bytes)
     std::vector<FileValueNote> notes;
     bool Ok() const { return status == ConfigLoadStatus::Loaded; }
 };
@@ -74,13 +91,26 @@ ConfigSaveResult SaveConfigFile(const ProductDataStruct& record, const std::file
 std::string ConfigFileText(const ProductDataStruct& record,
                            std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
-// Applies the settings of the file at `path` to the record. The record changes only when the
-// status is Loaded; on any other status it is as it was.
+// Applies the settings of the file at `path` to the record. The file is read with
+// ReadConfigFileBytes (configfile/ConfigFileSource.h): a file that is not a regular file or
+// is too large is refused unread. The record changes only when the status is Loaded; on any
+// other status it is as it was.
 ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
                                 std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
+
+// The same for a file already read (or refused) by ReadConfigFileBytes, for a caller that
+// checks the file before it connects to the device.
+ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const ConfigFileRead& file,
+                                std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
+
+// The same for a document's bytes, whatever they came from.
+ConfigLoadResult LoadConfigDocument(
+    ProductDataStruct& record, std::string_view bytes,
+    std::string_view deviceCodePage = settings::kDefaultDeviceCodePage);
 
 // The model name the file's Product element gives, in UTF-8 (empty when the file cannot be
 // read or names none).
 std::string ConfigFileModelName(const std::filesystem::path& path);
+std::string ConfigDocumentModelName(std::string_view bytes);
 
 }  // namespace tunewise

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "configfile/ConfigDocument.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/ConfigValue.h"
 #include "model/DeviceText.h"
@@ -172,36 +173,41 @@ class Reader {
 
 }  // namespace
 
-std::string ConfigFileModelName(const std::filesystem::path& path) {
+std::string ConfigDocumentModelName(std::string_view bytes) {
     pugi::xml_document document;
-    if (!document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8))
+    try {
+        if (!ParseConfigDocument(bytes, document).Ok())
+            return {};
+    } catch (const std::exception&) {
         return {};
+    }
     const pugi::xpath_node root = document.select_node("//Quorvel");
     return root ? root.node().child("Product").attribute("name").value() : std::string();
 }
 
-ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
-                                std::string_view deviceCodePage) {
+std::string ConfigFileModelName(const std::filesystem::path& path) {
+    const ConfigFileRead file = ReadConfigFileBytes(path);
+    return file.Ok() ? ConfigDocumentModelName(file.bytes) : std::string();
+}
+
+ConfigLoadResult LoadConfigDocument(ProductDataStruct& record, std::string_view bytes,
+                                    std::string_view deviceCodePage) {
     ConfigLoadResult result;
     if (!record.IsSupportedModel()) {
         result.status = ConfigLoadStatus::UnsupportedModel;
         return result;
     }
     try {
-        // The file is UTF-8, as its declaration says. A file that cannot be read or parsed
-        // counts as a document without elements, as if nothing had been loaded.
+        // A document that cannot be read counts as a document without elements, as if
+        // nothing had been loaded.
         pugi::xml_document document;
-        const pugi::xml_parse_result parsed =
-            document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8);
-        if (parsed.status == pugi::status_out_of_memory ||
-            parsed.status == pugi::status_internal_error) {
-            result.status = ConfigLoadStatus::NoList;
+        const ConfigDocumentParse parse = ParseConfigDocument(bytes, document);
+        if (!parse.Ok()) {
+            result.status = ConfigLoadStatus::NoProduct;
+            result.fault = parse.fault;
+            result.faultSubject = parse.subject;
+            result.detail = parse.detail;
             return result;
-        }
-        if (!parsed) {
-            result.detail = path.string() + ": " + parsed.description() + " at offset " +
-                            std::to_string(parsed.offset);
-            document.reset();
         }
         const pugi::xpath_node first = document.select_node("//Quorvel");
         if (!first) {
@@ -226,6 +232,37 @@ ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem
         result.status = ConfigLoadStatus::NoList;
         return result;
     }
+}
+
+ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const ConfigFileRead& file,
+                                std::string_view deviceCodePage) {
+    ConfigLoadResult result;
+    if (!record.IsSupportedModel()) {
+        result.status = ConfigLoadStatus::UnsupportedModel;
+    } else if (!file.Ok()) {
+        result.status = ConfigLoadStatus::NoProduct;
+        result.fault = ConfigDocumentFault::FileRefused;
+    } else {
+        result = LoadConfigDocument(record, file.bytes, deviceCodePage);
+        if (!result.detail.empty() && result.fault == ConfigDocumentFault::NotXml)
+            result.detail = file.path + ": " + result.detail;
+    }
+    result.file.status = file.status;
+    result.file.path = file.path;
+    result.file.error = file.error;
+    result.file.size = file.size;
+    return result;
+}
+
+ConfigLoadResult LoadConfigFile(ProductDataStruct& record, const std::filesystem::path& path,
+                                std::string_view deviceCodePage) {
+    if (!record.IsSupportedModel()) {
+        ConfigLoadResult result;
+        result.status = ConfigLoadStatus::UnsupportedModel;
+        result.file.path = path.string();
+        return result;
+    }
+    return LoadConfigFile(record, ReadConfigFileBytes(path), deviceCodePage);
 }
 
 }  // namespace tunewise

@@ -76,8 +76,29 @@ std::string AsciiOnly(std::string_view in, bool inputIsUtf8, std::size_t limit) 
     return std::move(out.text);
 }
 
+// The C1 byte at the front of `in` that stands for itself, if it is one: a device byte when
+// converting to UTF-8, the two-byte UTF-8 form of U+0080-U+009F when converting from it.
+// Returns how many input bytes it takes (0: none) and the byte(s) to put out.
+std::size_t C1AtFront(std::string_view in, bool inputIsUtf8, const DeviceText::C1Bytes& c1,
+                      std::string& out) {
+    const auto first = static_cast<unsigned char>(in.front());
+    if (!inputIsUtf8) {
+        if (first < 0x80 || first > 0x9F || !c1[first - 0x80])
+            return 0;
+        out = {'\xC2', static_cast<char>(first)};
+        return 1;
+    }
+    if (first != 0xC2 || in.size() < 2)
+        return 0;
+    const auto second = static_cast<unsigned char>(in[1]);
+    if (second < 0x80 || second > 0x9F || !c1[second - 0x80])
+        return 0;
+    out = {static_cast<char>(second)};
+    return 2;
+}
+
 std::string Convert(const std::string& to, const std::string& from, std::string_view in,
-                    bool inputIsUtf8, std::size_t limit) {
+                    bool inputIsUtf8, std::size_t limit, const DeviceText::C1Bytes& c1) {
     Converter converter(to, from);
     if (!converter.Valid())
         return AsciiOnly(in, inputIsUtf8, limit);
@@ -102,9 +123,18 @@ std::string Convert(const std::string& to, const std::string& from, std::string_
             if (produced == 0)
                 break;
         } else if (error == EILSEQ || error == EINVAL) {
-            // A character without a form in the target, or a broken or cut sequence.
-            out.Put(kReplacement);
-            in.remove_prefix(SkipLength(in, inputIsUtf8));
+            // A character without a form in the target, or a broken or cut sequence; a C1
+            // byte of the code page stands for itself.
+            std::string c1Form;
+            if (const std::size_t taken = C1AtFront(in, inputIsUtf8, c1, c1Form); taken > 0) {
+                if (c1Form.size() > out.Room())
+                    break;
+                out.text += c1Form;
+                in.remove_prefix(taken);
+            } else {
+                out.Put(kReplacement);
+                in.remove_prefix(SkipLength(in, inputIsUtf8));
+            }
             iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
         } else {
             break;
@@ -119,21 +149,55 @@ std::string Convert(const std::string& to, const std::string& from, std::string_
     return std::move(out.text);
 }
 
+// The bytes 0x80-0x9F that the code page leaves unassigned while it has no byte for the
+// character of the same number either: those stand for that character.
+DeviceText::C1Bytes UnassignedC1(const std::string& codePage) {
+    DeviceText::C1Bytes c1{};
+    Converter toUtf8("UTF-8", codePage);
+    Converter fromUtf8(codePage, "UTF-8");
+    if (!toUtf8.Valid() || !fromUtf8.Valid())
+        return c1;
+    // True when the converter refuses `in` as a character it has no form for (EILSEQ; a
+    // lead byte waiting for more is EINVAL and does not count).
+    const auto refuses = [](const Converter& converter, std::string_view in) {
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::array<char, 16> chunk{};
+        char* outPtr = chunk.data();
+        std::size_t outLeft = chunk.size();
+        const bool refused = iconv(converter.Get(), &inPtr, &inLeft, &outPtr, &outLeft) ==
+                                 static_cast<std::size_t>(-1) &&
+                             errno == EILSEQ;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+        return refused;
+    };
+    for (unsigned byte = 0x80; byte <= 0x9F; ++byte) {
+        const char device[1] = {static_cast<char>(byte)};
+        const char utf8[2] = {'\xC2', static_cast<char>(byte)};
+        c1[byte - 0x80] = refuses(toUtf8, std::string_view(device, 1)) &&
+                          refuses(fromUtf8, std::string_view(utf8, 2));
+    }
+    return c1;
+}
+
 }  // namespace
 
 DeviceText::DeviceText(std::string codePage)
-    : codePage_(std::move(codePage)), known_(IsKnownCodePage(codePage_)) {}
+    : codePage_(std::move(codePage)),
+      known_(IsKnownCodePage(codePage_)),
+      c1Bytes_(known_ ? UnassignedC1(codePage_) : C1Bytes{}) {}
 
 bool DeviceText::IsKnownCodePage(const std::string& codePage) {
     return Converter("UTF-8", codePage).Valid() && Converter(codePage, "UTF-8").Valid();
 }
 
 std::string DeviceText::ToUtf8(std::string_view deviceText) const {
-    return Convert("UTF-8", codePage_, deviceText, false, std::string::npos);
+    return Convert("UTF-8", codePage_, deviceText, false, std::string::npos, c1Bytes_);
 }
 
 std::string DeviceText::FromUtf8(std::string_view utf8, std::size_t limit) const {
-    return Convert(codePage_, "UTF-8", utf8, true, limit);
+    return Convert(codePage_, "UTF-8", utf8, true, limit, c1Bytes_);
 }
 
 }  // namespace tunewise

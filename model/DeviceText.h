@@ -2,8 +2,14 @@
 // texts) and UTF-8, the encoding of the configuration file and of the window.
 // A character that has no form in the target encoding becomes '?'; nothing is ever
 // written beyond the limit a caller gives.
+//
+// A byte 0x80-0x9F that the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90 and 0x9D of
+// CP1252) is the character of the same number, U+0080-U+009F, and that character is the byte
+// again, as on the systems the devices' own software runs on: every byte a device holds
+// survives the way to UTF-8 and back.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,9 +32,13 @@ class DeviceText {
     // ends on a whole character.
     std::string FromUtf8(std::string_view utf8, std::size_t limit = std::string::npos) const;
 
+    // Bytes 0x80-0x9F (index: byte - 0x80) that stand for U+0080-U+009F in this code page.
+    using C1Bytes = std::array<bool, 32>;
+
   private:
     std::string codePage_;
     bool known_;
+    C1Bytes c1Bytes_{};
 };
 
 }  // namespace tunewise

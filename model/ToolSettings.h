@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,10 @@ inline constexpr std::string_view kFileMadeBy = "VKT";
 inline constexpr std::string_view kFileEmail = "support@quorvel.example";
 inline constexpr std::string_view kFileTel = "+1-555-0100";
 inline constexpr std::string_view kFileWeb = kMakerWebAddress;
+
+// The largest configuration file import, diff and the window's import read; a larger file
+// is refused unread. An exported file is a few kilobytes.
+inline constexpr std::size_t kConfigFileMaxBytes = 1024 * 1024;
 
 // Network defaults; the programs' options replace them.
 inline constexpr std::string_view kDiscoveryAddress = "255.255.255.255";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "ConfigFileTestSupport.h"
 #include "configfile/ConfigFile.h"
@@ -6,10 +9,10 @@
 namespace tunewise {
 namespace {
 
-using testing::ConnectedRecord;
-using testing::KnownRecord;
 using testing::CFG_LOAD_BROKEN;
 using testing::CFG_LOAD_WRONG_MODEL;
+using testing::ConnectedRecord;
+using testing::KnownRecord;
 using testing::Load;
 using testing::MessageHost;
 using testing::TempFolder;
@@ -303,13 +306,148 @@ TEST(ConfigFileReader, DeviceCodePageIsHonoured) {
     EXPECT_EQ(record.GetDescription(), "\xC4\xE5");
 }
 
-std::string Utf16Le(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
+// A document whose Etc description is `description`, as bytes in whatever encoding the
+// declaration (empty: none) names.
+std::string EtcDocument(const std::string& declaration, const std::string& description) {
+    return declaration + "<Quorvel version=\"1.00\">" + Product("QVL-VKT-A2704") +
+           Config("<Etc description=\"" + description + "\"/>") + "</Quorvel>\n";
+}
+
+std::string Declaration(const std::string& encoding) {
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n";
+}
+
+// The same text in UTF-16 with a byte-order mark; `text` holds ASCII and two-byte UTF-8 only.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto unit = static_cast<unsigned char>(utf8[i]);
+        unsigned code = unit;
+        if (unit >= 0xC0) {
+            code = (unit & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            ++i;
+        }
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
     }
     return out;
+}
+
+// The file's declared encoding decides how its bytes are read; the description reaches the
+// record as the device code page's bytes (CP1252: e-acute 0xE9, euro 0x80).
+TEST(ConfigFileReader, DeclaredEncodingIsHonoured) {
+    const std::string utf8 = EtcDocument(Declaration("UTF-8"), "Caf\xC3\xA9 \xC2\xA3");
+    struct EncodingCase {
+        const char* name;
+        std::string bytes;
+        std::string stored;
+    };
+    const EncodingCase cases[] = {
+        {"UTF-8", utf8, "Caf\xE9 \xA3"},
+        {"no declaration", EtcDocument("", "Caf\xC3\xA9"), "Caf\xE9"},
+        {"declaration without encoding", EtcDocument("<?xml version=\"1.0\"?>", "Caf\xC3\xA9"),
+         "Caf\xE9"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, "Caf\xE9 \xA3"},
+        {"ISO-8859-1", EtcDocument(Declaration("ISO-8859-1"), "Caf\xE9 \xA3"), "Caf\xE9 \xA3"},
+        {"latin1, single quotes", EtcDocument("<?xml version='1.0' encoding='latin1'?>", "Caf\xE9"),
+         "Caf\xE9"},
+        {"windows-1252", EtcDocument(Declaration("windows-1252"), "\x80 Caf\xE9 \x9C"),
+         "\x80 Caf\xE9 \x9C"},
+        {"windows-1252, unassigned bytes",
+         EtcDocument(Declaration("WINDOWS-1252"), "\x81\x8D\x8F\x90\x9D"), "\x81\x8D\x8F\x90\x9D"},
+        {"UTF-16LE", Utf16(utf8, false), "Caf\xE9 \xA3"},
+        {"UTF-16BE", Utf16(utf8, true), "Caf\xE9 \xA3"},
+        // The mark decides over a declaration that says otherwise.
+        {"UTF-16 declared UTF-8", Utf16(EtcDocument(Declaration("UTF-8"), "\xC3\xA9"), false),
+         "\xE9"},
+        // XML's own references, escaped text that only looks like a reference.
+        {"references", EtcDocument("", "&#233;&#xE9;&lt;&amp;xxe;&quot;"), "\xE9\xE9<&xxe;\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = KnownRecord();
+        const ConfigLoadResult result = LoadConfigFile(record, folder.Write("f.xml", c.bytes));
+        EXPECT_EQ(result.status, ConfigLoadStatus::Loaded) << result.detail;
+        EXPECT_EQ(record.GetDescription(), c.stored);
+        EXPECT_EQ(ConfigDocumentModelName(c.bytes), "QVL-VKT-A2704");
+    }
+}
+
+// An encoding the reader cannot read, a document type, or a reference to an entity that only
+// a document type could declare: the document is refused as unreadable and nothing of it is
+// stored (a DTD's entities never become the device's description).
+TEST(ConfigFileReader, RefusesUnreadableEncodingsDocumentTypesAndForeignEntities) {
+    const std::string laughs =
+        "<!DOCTYPE Quorvel [<!ENTITY lol \"lol\"><!ENTITY lol1 \"&lol;&lol;&lol;\">"
+        "<!ENTITY lol9 \"&lol1;&lol1;&lol1;\">]>";
+    struct RefusalCase {
+        const char* name;
+        std::string bytes;
+        ConfigDocumentFault fault;
+        std::string subject;
+    };
+    const RefusalCase cases[] = {
+        {"EBCDIC", EtcDocument(Declaration("EBCDIC-US"), "x"), ConfigDocumentFault::UnknownEncoding,
+         "EBCDIC-US"},
+        {"Shift_JIS", EtcDocument(Declaration("Shift_JIS"), "x"),
+         ConfigDocumentFault::UnknownEncoding, "Shift_JIS"},
+        {"UTF-16 declared, bytes of one byte each", EtcDocument(Declaration("UTF-16"), "x"),
+         ConfigDocumentFault::UnknownEncoding, "UTF-16"},
+        {"internal entity",
+         EtcDocument(Declaration("UTF-8") + "<!DOCTYPE Quorvel [<!ENTITY xxe \"pwned\">]>",
+                     "&xxe;"),
+         ConfigDocumentFault::DocumentType, ""},
+        {"external entity",
+         EtcDocument("<!DOCTYPE Quorvel [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>", "&xxe;"),
+         ConfigDocumentFault::DocumentType, ""},
+        {"billion laughs", EtcDocument(laughs, "&lol9;"), ConfigDocumentFault::DocumentType, ""},
+        {"document type without entities", EtcDocument("<!DOCTYPE Quorvel>", "x"),
+         ConfigDocumentFault::DocumentType, ""},
+        {"undeclared entity", EtcDocument("", "a&xxe;b"), ConfigDocumentFault::UndeclaredEntity,
+         "&xxe;"},
+        {"undeclared entity in text",
+         "<Quorvel>" + Product("QVL-VKT-A2704") + "<Config>&lol9;</Config></Quorvel>",
+         ConfigDocumentFault::UndeclaredEntity, "&lol9;"},
+        {"bare ampersand", EtcDocument("", "a & b"), ConfigDocumentFault::UndeclaredEntity, "&"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = KnownRecord();
+        const ConfigLoadResult result = LoadConfigFile(record, folder.Write("f.xml", c.bytes));
+        EXPECT_EQ(result.status, ConfigLoadStatus::NoProduct);
+        EXPECT_EQ(result.fault, c.fault);
+        EXPECT_EQ(result.faultSubject, c.subject);
+        EXPECT_EQ(record, KnownRecord());
+        EXPECT_EQ(ConfigDocumentModelName(c.bytes), "");
+    }
+}
+
+// Every byte 0x01-0xFF the device may hold in its description or password comes back from an
+// exported file unchanged, the code page's unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// included.
+TEST(ConfigFileReader, EveryDeviceByteSurvivesExportAndImport) {
+    for (unsigned first = 0x01; first <= 0xFF; first += 30) {
+        std::string description;
+        for (unsigned byte = first; byte < first + 30 && byte <= 0xFF; ++byte)
+            description.push_back(static_cast<char>(byte));
+        const std::string password = description.substr(0, 8);
+        SCOPED_TRACE(::testing::Message() << "bytes from 0x" << std::hex << first);
+        ProductDataStruct original = KnownRecord();
+        ASSERT_EQ(original.SetDescription(description), 0);
+        ASSERT_EQ(original.SetTelnetPw(password), 0);
+
+        TempFolder folder;
+        const auto path = folder / "bytes.xml";
+        ASSERT_TRUE(SaveConfigFile(original, path).Ok());
+        ProductDataStruct record = AllCarriedFieldsChanged();
+        const ConfigLoadResult result = LoadConfigFile(record, path);
+        ASSERT_TRUE(result.Ok()) << result.detail;
+        EXPECT_EQ(record.GetDescription(), description);
+        EXPECT_EQ(record.GetTelnetPw(), password);
+    }
 }
 
 // Input that is not a configuration file: the reader says so once, returns 0 and leaves
@@ -325,7 +463,6 @@ TEST(ConfigFileReader, DamagedInput) {
         {"empty file", "", "No Quorvel Product"},
         {"not XML", "hello, this is not a document\n", "No Quorvel Product"},
         {"binary", std::string("\x00\x01\x02\xFF\xFE", 5), "No Quorvel Product"},
-        {"UTF-16 file", Utf16Le(valid), "No Quorvel Product"},
         {"cut in half", valid.substr(0, valid.size() / 2), "No Quorvel Product"},
         {"unclosed attribute", Document(Product("QVL-VKT-A2704") + "<Config><Etc telnet=\"0/>"),
          "No Quorvel Product"},
@@ -348,21 +485,51 @@ TEST(ConfigFileReader, MissingFileSaysNoProductAndGivesTheReason) {
     TempFolder folder;
     ProductDataStruct record = KnownRecord();
     MessageHost host;
-    std::string why;
-    EXPECT_EQ(Load(record, folder / "missing.xml", host, settings::kDefaultDeviceCodePage,
-                             &why),
-              0);
+    EXPECT_EQ(Load(record, folder / "missing.xml", host), 0);
     EXPECT_EQ(host.messages, std::vector<std::string>{"No Quorvel Product"});
-    EXPECT_FALSE(why.empty());
+    const ConfigLoadResult result = LoadConfigFile(record, folder / "missing.xml");
+    EXPECT_EQ(result.fault, ConfigDocumentFault::FileRefused);
+    EXPECT_EQ(result.file.status, ConfigFileReadStatus::CannotOpen);
+    EXPECT_EQ(result.file.error, ENOENT);
     EXPECT_EQ(record, KnownRecord());
 }
 
+// What is not a regular file, or is larger than any configuration file, is refused at once
+// (a FIFO without a writer would hold the reader for ever), and the record stays as it was.
+TEST(ConfigFileReader, RefusesWhatIsNotARegularFileOrTooLarge) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.xml").c_str(), 0600), 0);
+    std::string large = ConfigFileText(KnownRecord());
+    large.insert(large.find("<Config>"),
+                 "<!--" + std::string(settings::kConfigFileMaxBytes, '-') + "-->");
+    const struct {
+        std::filesystem::path path;
+        ConfigFileReadStatus status;
+    } cases[] = {
+        {folder / "fifo.xml", ConfigFileReadStatus::NotRegularFile},
+        {"/dev/zero", ConfigFileReadStatus::NotRegularFile},
+        {folder.Path(), ConfigFileReadStatus::NotRegularFile},
+        {folder.Write("large.xml", large), ConfigFileReadStatus::TooLarge},
+    };
+    for (const auto& c : cases) {
+        ProductDataStruct record = AllCarriedFieldsChanged();
+        const ConfigLoadResult result = LoadConfigFile(record, c.path);
+        EXPECT_EQ(result.status, ConfigLoadStatus::NoProduct) << c.path;
+        EXPECT_EQ(result.fault, ConfigDocumentFault::FileRefused) << c.path;
+        EXPECT_EQ(result.file.status, c.status) << c.path;
+        EXPECT_EQ(result.file.path, c.path.string());
+        EXPECT_EQ(record, AllCarriedFieldsChanged()) << c.path;
+        EXPECT_EQ(ConfigFileModelName(c.path), "") << c.path;
+    }
+}
+
+// Attributes far longer than their fields, the whole file still within the size limit.
 TEST(ConfigFileReader, VeryLargeAttributes) {
     TempFolder folder;
-    const std::string huge(4 << 20, 'F');
+    const std::string huge(200 << 10, 'F');
     const std::string body =
         Product("QVL-VKT-A2704") +
-        Config("<Ethernet unicycle=\"" + std::string(4 << 20, '9') + "\"><Device0 ip=\"C0A80001" +
+        Config("<Ethernet unicycle=\"" + std::string(200 << 10, '9') + "\"><Device0 ip=\"C0A80001" +
                huge + "\"/></Ethernet><Etc description=\"" + huge + "\" telnetpw=\"" + huge +
                "\"/>");
     ProductDataStruct record = KnownRecord();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <pugixml.hpp>
 
@@ -12,9 +13,9 @@ namespace tunewise {
 namespace {
 
 using testing::CFG_SAVE_FAILED;
-using testing::Save;
 using testing::KnownRecord;
 using testing::ReadBytes;
+using testing::Save;
 using testing::TempFolder;
 
 TEST(ConfigFileWriter, WritesTheKnownRecordAsTheCheckedInFile) {
@@ -103,12 +104,25 @@ TEST(ConfigFileWriter, ReplacesAnExistingFileWhole) {
               1);
 }
 
+// The file holds the device password: a new one is the owner's alone, whatever the umask
+// would allow; a replaced one keeps its own mode (above).
+TEST(ConfigFileWriter, NewFileIsReadableByItsOwnerOnly) {
+    TempFolder folder;
+    const auto path = folder / "new.xml";
+    const mode_t previous = ::umask(0);
+    const int result = Save(KnownRecord(), path);
+    ::umask(previous);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(ConfigFileWriter, MissingFolderFailsWithAReason) {
     TempFolder folder;
     std::string why;
-    EXPECT_EQ(Save(KnownRecord(), folder / "no/such/folder.xml",
-                             settings::kDefaultDeviceCodePage, &why),
-              CFG_SAVE_FAILED);
+    EXPECT_EQ(
+        Save(KnownRecord(), folder / "no/such/folder.xml", settings::kDefaultDeviceCodePage, &why),
+        CFG_SAVE_FAILED);
     EXPECT_NE(why.find("No such file"), std::string::npos) << why;
 }
 

@@ -1,4 +1,5 @@
 #include "model/DeviceText.h"
+#include "model/ToolSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,31 @@ TEST(DeviceText, UnconvertibleCharactersBecomeQuestionMarks) {
     EXPECT_EQ(cp1252.FromUtf8("\xF0\x9F\x98\x80!"), "?!");   // four-byte character
     EXPECT_EQ(cp1252.FromUtf8("x\xC3"), "x?");               // cut sequence at the end
     EXPECT_EQ(cp1252.FromUtf8("\xFF\xFEz"), "??z");          // not UTF-8 at all
-    EXPECT_EQ(cp1252.ToUtf8("a\x81z"), "a?z");               // 0x81 is unassigned
     EXPECT_EQ(DeviceText("CP932").ToUtf8("ok\x93"), "ok?");  // lead byte without trail
+}
+
+// Every byte of the default code page has a character, the unassigned 0x81, 0x8D, 0x8F, 0x90
+// and 0x9D the C1 control of the same number, and comes back as the same byte.
+TEST(DeviceText, EveryByteOfTheDefaultCodePageSurvives) {
+    const DeviceText text(std::string(settings::kDefaultDeviceCodePage));
+    for (unsigned byte = 0x01; byte <= 0xFF; ++byte) {
+        const std::string device(1, static_cast<char>(byte));
+        const std::string utf8 = text.ToUtf8(device);
+        EXPECT_TRUE(utf8 != "?" || byte == '?') << std::hex << byte;
+        EXPECT_EQ(text.FromUtf8(utf8), device) << std::hex << byte;
+    }
+    EXPECT_EQ(text.ToUtf8("a\x81\x8D\x8F\x90\x9Dz"), "a\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9Dz");
+    // A C1 control the code page has a byte of its own for stays without a form.
+    EXPECT_EQ(text.FromUtf8("\xC2\x80\xC2\x9F"), "??");
+    // A limit counts the one device byte U+0081 becomes.
+    EXPECT_EQ(text.FromUtf8("ab\xC2\x81", 3), "ab\x81");
+}
+
+// In a double-byte code page 0x81 starts a character: it never stands for U+0081.
+TEST(DeviceText, LeadBytesOfDoubleByteCodePagesAreNotC1) {
+    const DeviceText cp932("CP932");
+    EXPECT_EQ(cp932.ToUtf8("\x81"), "?");
+    EXPECT_EQ(cp932.FromUtf8("\xC2\x81"), "?");
 }
 
 TEST(DeviceText, LimitEndsOnAWholeCharacter) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "WindowFixture.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
@@ -109,6 +111,9 @@ TEST_F(ProductInfoTest, SaveFileProposesTheSerialNumberAndReportsFailure) {
     Click(Find(page.get(), "saveFileButton"));
     EXPECT_TRUE(QFile::exists(prompts.saveAnswer));
     EXPECT_TRUE(prompts.messages.empty());
+    // The file holds the device password: the owner's alone.
+    EXPECT_EQ(QFile::permissions(prompts.saveAnswer) & 0x0FFF,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     prompts.saveAnswer = dir.filePath(QStringLiteral("missing/dir/out.xml"));
     Click(Find(page.get(), "saveFileButton"));
@@ -152,6 +157,22 @@ TEST_F(ProductInfoTest, LoadFileFailures) {
                     shown.startsWith(QLatin1String(c.message) + QLatin1Char('\n')))
             << c.file << ": " << shown.toStdString();
         EXPECT_EQ(record.GetDescription(), "front desk") << c.file;
+    }
+}
+
+// What is not a regular file is refused at once: a FIFO without a writer would otherwise hold
+// the window for ever.
+TEST_F(ProductInfoTest, LoadFileRefusesWhatIsNotARegularFile) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        prompts.messages.clear();
+        prompts.openAnswer = path;
+        Click(Find(page.get(), "loadFileButton"));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages.front(), QStringLiteral("No Quorvel Product\n") + path +
+                                                QStringLiteral(": not a regular file"));
+        EXPECT_EQ(record.GetDescription(), "front desk");
     }
 }
 
