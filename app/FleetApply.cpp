@@ -16,6 +16,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A message of several lines on one line: "Error! Ethernet connect failed: Connection refused".
+std::string OneLine(std::string_view message) {
+    std::string line;
+    for (const char c : message) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ": ";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 // One device session's host: the shared password, messages kept as the failure's reason,
 // pauses as plain sleeps (every pause of the links is short; the waits of their own that
 // run long consult the cancel flag instead).
@@ -33,15 +47,12 @@ class DeviceHost : public LinkHost {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
-    // The messages shown so far on one line (the lines of each joined by ": "), or `fallback`.
+    // The messages shown so far on one line, or `fallback`.
     std::string Reason(std::string_view fallback) const {
         std::lock_guard lock(mutex_);
         std::string reason;
-        for (const std::string& message : messages_) {
-            std::string line = message;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            reason += (reason.empty() ? "" : "; ") + line;
-        }
+        for (const std::string& message : messages_)
+            reason += (reason.empty() ? "" : "; ") + OneLine(message);
         return reason.empty() ? std::string(fallback) : reason;
     }
     void Forget() {
@@ -206,11 +217,8 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     if (!loaded.Ok()) {
         comm.EthernetDisconnect();
         std::string reason;
-        for (const std::string& message : texts::ConfigLoadMessages(loaded)) {
-            std::string line = message;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            reason += (reason.empty() ? "" : "; ") + line;
-        }
+        for (const std::string& message : texts::ConfigLoadMessages(loaded))
+            reason += (reason.empty() ? "" : "; ") + OneLine(message);
         return finish(DeviceOutcome::Failed, reason);
     }
     row.values.ApplyTo(updated);
