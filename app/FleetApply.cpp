@@ -157,9 +157,8 @@ std::vector<DeviceReport> FleetApply::Run(const std::atomic<bool>& cancel) {
         }
     };
     {
-        const std::size_t count =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(1, options_.jobs)),
-                                  rows_.size());
+        const std::size_t count = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, options_.jobs)), rows_.size());
         std::vector<std::jthread> workers;
         workers.reserve(count);
         for (std::size_t n = 0; n < count; ++n)
@@ -181,7 +180,8 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     const auto finish = [&](DeviceOutcome outcome, std::string reason = {}) {
         report.outcome = outcome;
         report.reason = std::move(reason);
-        report.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        report.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         return report;
     };
     const DeviceText text(options_.deviceCodePage);
@@ -256,15 +256,15 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     return finish(report.outcome, report.reason);
 }
 
-void FleetApply::Verify(const TargetRow& row, const ProductDataStruct& saved,
-                        DeviceReport& report, const std::atomic<bool>& cancel) {
+void FleetApply::Verify(const TargetRow& row, const ProductDataStruct& saved, DeviceReport& report,
+                        const std::atomic<bool>& cancel) {
     const auto deadline = Clock::now() + options_.verifyTimeout;
     // A device that takes a new address comes back there.
     const std::string address = DottedText(saved.GetIp());
     const std::string target = row.ip ? address : row.addressText;
     const auto untilDeadline = [&](std::chrono::milliseconds wanted) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         return std::max(std::chrono::milliseconds(0), std::min(wanted, left));
     };
     // The new image may carry a new password.

@@ -57,8 +57,8 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<TargetProble
                     cell.text += c;
                 }
                 if (!closed) {
-                    problems.push_back({cell.line, record.cells.size() + 1,
-                                        "a quoted cell is never closed"});
+                    problems.push_back(
+                        {cell.line, record.cells.size() + 1, "a quoted cell is never closed"});
                 }
                 // Only a separator or the end of the record may follow the closing quote.
                 if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
@@ -116,7 +116,8 @@ struct Column {
     std::optional<FieldRef> ref;
 };
 
-Column ReadColumn(const std::string& name, std::size_t index, std::vector<TargetProblem>& problems) {
+Column ReadColumn(const std::string& name, std::size_t index,
+                  std::vector<TargetProblem>& problems) {
     Column column{ColumnRole::Unusable, name, std::nullopt};
     if (name == kAddress) {
         column.role = ColumnRole::Address;
@@ -124,9 +125,8 @@ Column ReadColumn(const std::string& name, std::size_t index, std::vector<Target
         column.role = ColumnRole::Model;
     } else if (name == kMac) {
         column.role = ColumnRole::Mac;
-    } else if (const auto ref = FieldTable::FindKey(name); !ref ||
-                                                           ref->field->block !=
-                                                               FieldBlock::ConfigImage) {
+    } else if (const auto ref = FieldTable::FindKey(name);
+               !ref || ref->field->block != FieldBlock::ConfigImage) {
         problems.push_back(
             {1, index + 1,
              "\"" + name + "\" is neither address, model, mac nor a field (`show` lists them)"});
@@ -199,9 +199,8 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
         // "bps[1]" and "bps[01]" would name one field: compare what the key means.
         const std::string identity = column.ref ? column.ref->Key() : name;
         if (const auto [it, fresh] = seen.emplace(identity, c); !fresh) {
-            file.problems_.push_back({1, c + 1,
-                                      name + ": the same column as column " +
-                                          std::to_string(it->second + 1)});
+            file.problems_.push_back(
+                {1, c + 1, name + ": the same column as column " + std::to_string(it->second + 1)});
             column.role = ColumnRole::Unusable;
         }
         if (column.role == ColumnRole::Address)
@@ -224,12 +223,12 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
         };
         if (record.cells.size() != columns.size()) {
             file.problems_.push_back({record.line, 0,
-                                      std::to_string(record.cells.size()) + " cells; the header has " +
+                                      std::to_string(record.cells.size()) +
+                                          " cells; the header has " +
                                           std::to_string(columns.size())});
             rowOk = false;
         }
         std::vector<std::string> assignments;
-        std::vector<std::size_t> assignmentColumns;
         const std::size_t count = std::min(record.cells.size(), columns.size());
         for (std::size_t c = 0; c < count; ++c) {
             const std::string& cell = record.cells[c].text;
@@ -243,8 +242,7 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
                     }
                     row.address = *address;
                     row.addressText = DottedText(*address);
-                    if (const auto [it, fresh] = addresses.emplace(*address, record.line);
-                        !fresh) {
+                    if (const auto [it, fresh] = addresses.emplace(*address, record.line); !fresh) {
                         problem(c, "address: " + row.addressText + " is already on line " +
                                        std::to_string(it->second));
                     }
@@ -259,24 +257,24 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
                         break;
                     row.mac = ParseMac(Trimmed(cell));
                     if (!row.mac)
-                        problem(c, "mac: \"" + cell + "\" is not a MAC address (12:34:56:78:90:AB)");
+                        problem(c,
+                                "mac: \"" + cell + "\" is not a MAC address (12:34:56:78:90:AB)");
                     break;
                 case ColumnRole::Field:
-                    if (!cell.empty()) {
-                        assignments.push_back(column.key + "=" + cell);
-                        assignmentColumns.push_back(c);
+                    if (cell.empty())
+                        break;
+                    assignments.push_back(column.key + "=" + cell);
+                    // Each cell checked on its own, so that every problem names its column.
+                    if (const FieldAssignments one =
+                            FieldAssignments::Parse(std::span(&assignments.back(), 1), codePage);
+                        !one.Ok()) {
+                        for (const std::string& error : one.Errors())
+                            problem(c, error);
                     }
                     break;
                 case ColumnRole::Unusable:
                     break;
             }
-        }
-        // Each cell is checked on its own, so that every problem names its column.
-        for (std::size_t a = 0; a < assignments.size(); ++a) {
-            const FieldAssignments one =
-                FieldAssignments::Parse(std::span(&assignments[a], 1), codePage);
-            for (const std::string& error : one.Errors())
-                problem(assignmentColumns[a], error);
         }
         row.values = FieldAssignments::Parse(assignments, codePage);
         for (const FieldAssignment& value : row.values.Values()) {
@@ -306,8 +304,10 @@ std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp) co
         const Ipv4 ip = row.ip.value_or(fileIp);
         if (const auto [it, fresh] = taken.emplace(ip, row.line); !fresh) {
             clashes.push_back({row.line, row.ip ? column : 0,
-                               "ip: " + DottedText(ip) + " would be the new address of the device "
-                                   "on line " + std::to_string(it->second) + " too" +
+                               "ip: " + DottedText(ip) +
+                                   " would be the new address of the device "
+                                   "on line " +
+                                   std::to_string(it->second) + " too" +
                                    (row.ip ? "" : " (the configuration file's ip)")});
         }
     }

@@ -32,11 +32,11 @@ struct TargetProblem {
 struct TargetRow {
     std::size_t line = 0;  // where the row starts
     Ipv4 address{};
-    std::string addressText;          // dotted, as parsed back
+    std::string addressText;           // dotted, as parsed back
     std::optional<std::string> model;  // in the device's code page
     std::optional<Mac> mac;
-    FieldAssignments values;          // the row's non-empty field cells
-    std::optional<Ipv4> ip;           // the row's own `ip` cell, when it has one
+    FieldAssignments values;  // the row's non-empty field cells
+    std::optional<Ipv4> ip;   // the row's own `ip` cell, when it has one
 };
 
 class TargetsFile {

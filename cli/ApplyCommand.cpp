@@ -109,8 +109,8 @@ bool WritePrivateFile(const std::string& path, const std::string& text, std::str
 }
 
 void DrawProgress(const FleetProgress& progress) {
-    std::string line = "\r" + std::to_string(progress.done) + "/" +
-                       std::to_string(progress.total) + " done";
+    std::string line =
+        "\r" + std::to_string(progress.done) + "/" + std::to_string(progress.total) + " done";
     if (!progress.inFlight.empty()) {
         line += ", in flight:";
         std::size_t shown = 0;
@@ -166,8 +166,8 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     fleetOptions.jobs = args.jobs;
     fleetOptions.dryRun = args.dryRun;
     fleetOptions.verify = args.verify;
-    fleetOptions.verifyTimeout = std::chrono::milliseconds(
-        static_cast<long long>(args.verifyTimeout * 1000.0));
+    fleetOptions.verifyTimeout =
+        std::chrono::milliseconds(static_cast<long long>(args.verifyTimeout * 1000.0));
     FleetApply fleet(fleetOptions, targets.Rows());
 
     applyInterrupted.store(false);

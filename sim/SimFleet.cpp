@@ -52,8 +52,8 @@ std::string SimFleet::Start() {
         if (!file.empty() && std::filesystem::exists(file)) {
             member->device = std::make_unique<SimDevice>(file);
         } else {
-            member->device = std::make_unique<SimDevice>(file, FirstProductInfo(k),
-                                                         FirstImage(k, address));
+            member->device =
+                std::make_unique<SimDevice>(file, FirstProductInfo(k), FirstImage(k, address));
         }
         member->session = std::make_unique<SimTcpSession>(*member->device);
         devices_.push_back(std::move(member));

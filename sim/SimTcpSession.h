@@ -3,8 +3,9 @@
 // telnetpw, product information and configuration replies (an 18-byte lead-in before the
 // first frame), and the acknowledged save, after which the device "reboots": it closes the
 // connection and, when a reboot pause is set, stops listening for that long and comes back at
-// its saved `ip` when that is a loopback address (else where it was). Faults are switched on by the Faults given at construction. One connection
-// is served at a time; the thread always ends and is joined.
+// its saved `ip` when that is a loopback address (else where it was). Faults are switched on by the
+// Faults given at construction. One connection is served at a time; the thread always ends and is
+// joined.
 #pragma once
 
 #include <atomic>
