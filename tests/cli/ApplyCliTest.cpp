@@ -143,4 +143,39 @@ TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
     }
 }
 
+TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {
+    SimFleet::Options options;
+    options.devices = 3;
+    options.firstAddress = {127, 0, 7, 1};
+    options.discoveryPort = 0;
+    fleet_ = std::make_unique<SimFleet>(options);
+    ASSERT_EQ(fleet_->Start(), "");
+    const std::string base = WriteBase();
+    CliRun run =
+        Run({"--discovery-address", "127.255.255.255", "--discovery-port",
+             std::to_string(fleet_->DiscoveryPort()), "search", "--seconds", "1", "--csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("address,model,description\r\n")) << run.out;
+    EXPECT_NE(run.out.find("127.0.7.2,QVL-VKT-A2704,Simulated device 2\r\n"), std::string::npos)
+        << run.out;
+    // Each device keeps its own description; the file's ip, the same for all, is overridden
+    // by an `ip` column added to what search printed.
+    std::string csv;
+    for (std::size_t at = 0, line = 0; at < run.out.size(); ++line) {
+        const std::size_t end = run.out.find("\r\n", at);
+        csv += run.out.substr(at, end - at) +
+               (line == 0 ? ",ip" : "," + run.out.substr(at, run.out.find(',', at) - at)) + "\r\n";
+        at = end + 2;
+    }
+    const std::string targets = WriteTargets(csv);
+    std::vector<std::string> args = Common();
+    for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str(), "--dry-run"})
+        args.emplace_back(arg);
+    run = Run(args, "TUNEWISE_PASSWORD=9417");
+    EXPECT_EQ(run.status, 0) << csv << run.out << run.err;
+    EXPECT_NE(run.out.find("127.0.7.3        would change        2"), std::string::npos) << run.out;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), 0);
+}
+
 }  // namespace
