@@ -245,6 +245,7 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
         return finish(DeviceOutcome::NotDone);
     }
     host.Forget();
+    const ProductDataStruct before = record;
     record = updated;  // what the link manager saves
     const TransferResult saved = comm.EthernetSaveConfig();
     comm.EthernetDisconnect();
@@ -252,16 +253,15 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
         return finish(DeviceOutcome::Failed, host.Reason(texts::kSaveFailed));
     if (!options_.verify || cancel.load())
         return finish(DeviceOutcome::Saved);
-    Verify(row, updated, report, cancel);
+    // A device whose `ip` changed (by its row or by the file) comes back at the new address.
+    const bool moved = updated.GetIp() != before.GetIp();
+    Verify(moved ? DottedText(updated.GetIp()) : row.addressText, updated, report, cancel);
     return finish(report.outcome, report.reason);
 }
 
-void FleetApply::Verify(const TargetRow& row, const ProductDataStruct& saved, DeviceReport& report,
-                        const std::atomic<bool>& cancel) {
+void FleetApply::Verify(const std::string& target, const ProductDataStruct& saved,
+                        DeviceReport& report, const std::atomic<bool>& cancel) {
     const auto deadline = Clock::now() + options_.verifyTimeout;
-    // A device that takes a new address comes back there.
-    const std::string address = DottedText(saved.GetIp());
-    const std::string target = row.ip ? address : row.addressText;
     const auto untilDeadline = [&](std::chrono::milliseconds wanted) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

@@ -74,7 +74,8 @@ class FleetApply {
 
   private:
     DeviceReport RunDevice(const TargetRow& row, const std::atomic<bool>& cancel);
-    void Verify(const TargetRow& row, const ProductDataStruct& saved, DeviceReport& report,
+    // Waits for the saved device to come back at `target` and compares what it holds.
+    void Verify(const std::string& target, const ProductDataStruct& saved, DeviceReport& report,
                 const std::atomic<bool>& cancel);
     LinkOptions LinkFor(const std::string& address) const;
 

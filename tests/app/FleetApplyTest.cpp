@@ -164,6 +164,19 @@ TEST_F(FleetApplyTest, IdentityChecksDryRunAndAnUnchangedDevice) {
         EXPECT_EQ(fleet_->Device(k).SaveCount(), 0) << k;
 }
 
+TEST_F(FleetApplyTest, AFileThatMovesTheDeviceIsVerifiedAtTheNewAddress) {
+    StartFleet(2);
+    const auto file = WriteFile([](ProductDataStruct& record) { record.SetIp({127, 0, 6, 2}); });
+    FleetOptions options = Options(file);
+    options.verify = true;
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports =
+        FleetApply(options, Rows("address\n127.0.3.2\n")).Run(cancel);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Status(), "verified");
+    EXPECT_EQ(fleet_->Address(1), "127.0.6.2");
+}
+
 TEST_F(FleetApplyTest, ACancelledRunStartsNoDevice) {
     StartFleet(2);
     const auto file = WriteFile([](ProductDataStruct& record) { record.SetEthPort(0, 6001); });
