@@ -282,6 +282,13 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
         const EthernetConnectResult connected = comm.EthernetConnect(target);
         comm.EthernetDisconnect();
         if (connected == EthernetConnectResult::Connected) {
+            // Another device may have taken the address meanwhile (two devices given one ip).
+            if (back.GetProductInfo() != saved.GetProductInfo()) {
+                report.outcome = DeviceOutcome::Failed;
+                report.reason = std::string(texts::kAnotherDevice) + " " + target + " (MAC " +
+                                MacText(back.GetMac()) + ")";
+                return;
+            }
             const ChangeList differs =
                 ChangeList::Between(saved, back, DeviceText(options_.deviceCodePage));
             if (differs.Empty()) {

@@ -69,6 +69,7 @@ inline constexpr std::string_view kModelDiffers = "model differs";
 inline constexpr std::string_view kMacDiffers = "MAC differs";
 inline constexpr std::string_view kNotComeBack = "did not come back within the verify time";
 inline constexpr std::string_view kCameBackDifferent = "came back different";
+inline constexpr std::string_view kAnotherDevice = "another device answered at";
 inline constexpr std::string_view kNoPassword = "no password given";
 
 }  // namespace tunewise::texts

@@ -177,6 +177,20 @@ TEST_F(FleetApplyTest, AFileThatMovesTheDeviceIsVerifiedAtTheNewAddress) {
     EXPECT_EQ(fleet_->Address(1), "127.0.6.2");
 }
 
+TEST_F(FleetApplyTest, AnotherDeviceAtTheNewAddressIsNoVerification) {
+    // Device 1 is given device 2's address: device 2 answers there, device 1 cannot.
+    StartFleet(2);
+    const auto file = WriteFile([](ProductDataStruct&) {});
+    FleetOptions options = Options(file);
+    options.verify = true;
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports =
+        FleetApply(options, Rows("address,ip\n127.0.3.1,127.0.3.2\n")).Run(cancel);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Status(),
+              "failed: another device answered at 127.0.3.2 (MAC 00:1B:51:27:00:02)");
+}
+
 TEST_F(FleetApplyTest, ACancelledRunStartsNoDevice) {
     StartFleet(2);
     const auto file = WriteFile([](ProductDataStruct& record) { record.SetEthPort(0, 6001); });
