@@ -197,7 +197,7 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     }
     if (record.CheckModel() != 0) {
         comm.EthernetDisconnect();
-        return finish(DeviceOutcome::Failed, "not a supported model");
+        return finish(DeviceOutcome::Failed, std::string(texts::kModelNotSupported));
     }
     // Identity: compared on the device's own bytes.
     if (row.model && *row.model != record.GetModelName()) {

@@ -66,6 +66,7 @@ inline constexpr std::string_view kDeviceVerified = "verified";
 inline constexpr std::string_view kDeviceFailed = "failed";
 inline constexpr std::string_view kDeviceNotDone = "not done";
 inline constexpr std::string_view kModelDiffers = "model differs";
+inline constexpr std::string_view kModelNotSupported = "not a model this tool configures";
 inline constexpr std::string_view kMacDiffers = "MAC differs";
 inline constexpr std::string_view kNotComeBack = "did not come back within the verify time";
 inline constexpr std::string_view kCameBackDifferent = "came back different";
