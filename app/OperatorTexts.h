@@ -66,4 +66,20 @@ std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file);
 // file was written.
 std::string ConfigSaveMessage(const ConfigSaveResult& result);
 
+// Applying one configuration to many devices (`apply`): each device's status and the reasons
+// a device fails.
+inline constexpr std::string_view kDeviceUnchanged = "unchanged";
+inline constexpr std::string_view kDeviceDryRun = "would change";
+inline constexpr std::string_view kDeviceSaved = "saved";
+inline constexpr std::string_view kDeviceVerified = "verified";
+inline constexpr std::string_view kDeviceFailed = "failed";
+inline constexpr std::string_view kDeviceNotDone = "not done";
+inline constexpr std::string_view kModelDiffers = "model differs";
+inline constexpr std::string_view kModelNotSupported = "not a model this tool configures";
+inline constexpr std::string_view kMacDiffers = "MAC differs";
+inline constexpr std::string_view kNotComeBack = "did not come back within the verify time";
+inline constexpr std::string_view kCameBackDifferent = "came back different";
+inline constexpr std::string_view kAnotherDevice = "another device answered at";
+inline constexpr std::string_view kNoPassword = "no password given";
+
 }  // namespace tunewise::texts

@@ -8,6 +8,7 @@
 
 #include "link/CommTools.h"
 #include "link/os/ProbeTargets.h"
+#include "link/os/SystemError.h"
 
 namespace tunewise {
 
@@ -99,7 +100,7 @@ ProbeResult CommTools::SendProbe() {
             // would otherwise make a text nobody reads.
             if (entry.failed++ == 0) {
                 entry.firstFailedAddress = Dotted(to);
-                entry.firstFailure = std::strerror(result);
+                entry.firstFailure = SystemErrorText(result);
             }
         }
         anySent = anySent || entry.sent > 0;

@@ -10,6 +10,7 @@
 
 #include "link/CommTools.h"
 #include "link/codec/ReplyBuffer.h"
+#include "link/os/SystemError.h"
 
 namespace tunewise {
 
@@ -41,7 +42,7 @@ std::string WithReason(std::string_view message, const std::string& reason) {
 }
 
 std::string SystemReason(int error) {
-    return error == 0 ? std::string() : std::string(std::strerror(error));
+    return error == 0 ? std::string() : std::string(SystemErrorText(error));
 }
 
 // Sends and writes to the transcript what went, masking `secret`.

@@ -27,6 +27,11 @@ SimDevice::SimDevice(std::string stateFile) : SimDevice() {
     WriteStateFile();
 }
 
+SimDevice::SimDevice(std::string stateFile, const ProductInfoBlock& info, const ConfigImage& image)
+    : stateFile_(std::move(stateFile)), info_(info), image_(image) {
+    WriteStateFile();
+}
+
 ProductInfoBlock SimDevice::DefaultProductInfo(const std::string& model,
                                                const std::string& serialNo) {
     ProductInfoBlock block{};

@@ -18,6 +18,8 @@ class SimDevice {
     // Loads the state file when it exists; otherwise starts as the default device and writes
     // the file. Saves go back to the file.
     explicit SimDevice(std::string stateFile);
+    // Starts with this state and writes it to the state file (none: kept in memory only).
+    SimDevice(std::string stateFile, const ProductInfoBlock& info, const ConfigImage& image);
 
     static ProductInfoBlock DefaultProductInfo(const std::string& model = "QVL-VKT-A2704",
                                                const std::string& serialNo = "QV2704-000001");

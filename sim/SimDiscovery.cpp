@@ -115,8 +115,18 @@ void SimDiscovery::Run() {
     }
 }
 
+void SimDiscovery::SetDevices(std::vector<Identity> devices) {
+    std::lock_guard lock(mutex_);
+    options_.devices = std::move(devices);
+}
+
 void SimDiscovery::Answer(const sockaddr_in& to) {
-    for (const Identity& device : options_.devices) {
+    std::vector<Identity> devices;
+    {
+        std::lock_guard lock(mutex_);
+        devices = options_.devices;
+    }
+    for (const Identity& device : devices) {
         std::vector<std::uint8_t> answer(std::max<std::size_t>(device.answerSize, 130), 0);
         answer[0] = 0x01;
         std::copy(device.block.begin(), device.block.end(), answer.begin() + 2);

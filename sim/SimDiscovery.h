@@ -49,6 +49,8 @@ class SimDiscovery {
     int Start();  // 0 or -1
     void Stop();
     std::uint16_t Port() const { return port_; }
+    // The identities that answer from now on (a device of a fleet that reboots or moves).
+    void SetDevices(std::vector<Identity> devices);
     int Probes() const;  // well-formed probes answered (counted once all answers are out)
     std::vector<std::uint8_t> LastDatagram() const;  // last datagram received, as it came
 

@@ -46,15 +46,26 @@ SimTcpSession::~SimTcpSession() {
 int SimTcpSession::Start(const std::string& address, std::uint16_t port) {
     Stop();
     stopping_ = false;
-    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-    if (!listener || !wake)
+    if (!wake)
+        return -1;
+    port_ = port;
+    if (Listen(address) != 0)
+        return -1;
+    wake_ = std::move(wake);
+    thread_ = std::thread([this] { Run(); });
+    return 0;
+}
+
+int SimTcpSession::Listen(const std::string& address) {
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener)
         return -1;
     const int on = 1;
     setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_port = htons(port);
+    local.sin_port = htons(port_);
     if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
         return -1;
     if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
@@ -65,9 +76,37 @@ int SimTcpSession::Start(const std::string& address, std::uint16_t port) {
     getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&local), &length);
     port_ = ntohs(local.sin_port);
     listener_ = std::move(listener);
-    wake_ = std::move(wake);
-    thread_ = std::thread([this] { Run(); });
+    std::lock_guard lock(mutex_);
+    address_ = address;
     return 0;
+}
+
+std::string SimTcpSession::Address() const {
+    std::lock_guard lock(mutex_);
+    return address_;
+}
+
+bool SimTcpSession::Reboot() {
+    rebooting_ = true;
+    listener_.Reset();
+    if (observer_)
+        observer_(false);
+    pollfd wait{wake_.Get(), POLLIN, 0};
+    if (::poll(&wait, 1, rebootMs_) != 0)
+        return false;  // stopped while rebooting
+    ProductDataStruct record;
+    record.SetConfigImage(device_.Image());
+    const Ipv4 ip = record.GetIp();
+    std::string address = Address();
+    if (ip[0] == 127)
+        address = std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." +
+                  std::to_string(ip[2]) + "." + std::to_string(ip[3]);
+    if (Listen(address) != 0 && Listen(Address()) != 0)
+        return false;
+    rebooting_ = false;
+    if (observer_)
+        observer_(true);
+    return true;
 }
 
 void SimTcpSession::Stop() {
@@ -118,6 +157,7 @@ bool SimTcpSession::WaitForClosedConnections(int count, int milliseconds) const 
 void SimTcpSession::Run() {
     std::array<pollfd, 2> fds{{{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}}};
     while (!stopping_) {
+        fds[0].fd = listener_.Get();
         fds[0].revents = fds[1].revents = 0;
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
             break;
@@ -133,6 +173,7 @@ void SimTcpSession::Run() {
             ++connections_;
         }
         connectionFd_ = connection.Get();
+        saved_ = false;
         Serve(connection.Get());
         connectionFd_ = -1;
         awaiting_ = false;
@@ -142,6 +183,8 @@ void SimTcpSession::Run() {
             ++closed_;
         }
         changed_.notify_all();
+        if (saved_ && rebootMs_ >= 0 && !Reboot())
+            break;
     }
 }
 
@@ -328,6 +371,7 @@ bool SimTcpSession::ReceiveSave(int fd) {
             std::copy_n(received.begin(), image.size(), image.begin());
             device_.StoreImage(image);
             SendAll(fd, ack);
+            saved_ = true;
             return true;
         }
         SendAll(fd, ack);

@@ -1,14 +1,17 @@
 // The device's side of the TCP configuration session, served against a SimDevice: a
 // greeting, the password prompt after "sfmvjwm\n", the password check against the image's
 // telnetpw, product information and configuration replies (an 18-byte lead-in before the
-// first frame), and the acknowledged save, after which the device "reboots" (closes the
-// connection). Faults are switched on by the Faults given at construction. One connection
-// is served at a time; the thread always ends and is joined.
+// first frame), and the acknowledged save, after which the device "reboots": it closes the
+// connection and, when a reboot pause is set, stops listening for that long and comes back at
+// its saved `ip` when that is a loopback address (else where it was). Faults are switched on by the
+// Faults given at construction. One connection is served at a time; the thread always ends and is
+// joined.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,10 +55,22 @@ class SimTcpSession {
     SimTcpSession(const SimTcpSession&) = delete;
     SimTcpSession& operator=(const SimTcpSession&) = delete;
 
+    // After each save, nothing listens for `milliseconds` (set before Start). -1, the
+    // default: the session goes on listening at once, where it was.
+    void SetRebootPause(int milliseconds) { rebootMs_ = milliseconds; }
+    // Called from the session's thread when a reboot begins (false) and when the device
+    // listens again (true). Set before Start.
+    void SetRebootObserver(std::function<void(bool up)> observer) {
+        observer_ = std::move(observer);
+    }
+
     // Listens on address:port (port 0 picks a free one, see Port()); 0 or -1.
     int Start(const std::string& address, std::uint16_t port);
     void Stop();
     std::uint16_t Port() const { return port_; }
+    // Where the session listens (or will listen after a reboot).
+    std::string Address() const;
+    bool Rebooting() const { return rebooting_.load(); }
 
     // True once the device has answered everything the tool sent and has waited for more,
     // with nothing arriving, for at least `quiet` milliseconds (time for loopback delivery):
@@ -69,6 +84,9 @@ class SimTcpSession {
 
   private:
     void Run();
+    // The reboot after a save: false when the session is to end (stopped, or no address).
+    bool Reboot();
+    int Listen(const std::string& address);  // binds listener_ at address:port_; 0 or -1
     void Serve(int fd);
     bool SendAll(int fd, std::string_view bytes);
     // Next byte from the tool; nothing when the connection or the session ends.
@@ -83,6 +101,11 @@ class SimTcpSession {
     UniqueFd listener_;
     UniqueFd wake_;
     std::uint16_t port_ = 0;
+    std::string address_;  // guarded by mutex_
+    int rebootMs_ = -1;
+    std::function<void(bool)> observer_;
+    std::atomic<bool> rebooting_{false};
+    bool saved_ = false;  // the last connection ended with a save (session thread only)
     std::thread thread_;
     std::atomic<bool> awaiting_{false};
     std::atomic<long long> awaitingSince_{0};  // steady clock, milliseconds

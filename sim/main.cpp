@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "model/ToolSettings.h"
+#include "model/ValueText.h"
 #include "sim/SimBootLoader.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDiscovery.h"
+#include "sim/SimFleet.h"
 #include "sim/SimSerialPort.h"
 #include "sim/SimTcpSession.h"
 
@@ -39,7 +42,8 @@ struct DevsimOptions {
     std::string tcpAddress = "127.0.0.1";
     long long tcpPort = -1;          // -1: no TCP session
     long long discoveryPort = -1;    // -1: no discovery answers
-    long long discoveryDevices = 1;  // identities answering each probe
+    long long discoveryDevices = 1;  // devices played (a fleet when more than one)
+    long long rebootMs = -1;         // away after a save; -1: one device stays, a fleet 3000
 };
 
 bool ToInt(const std::string& text, long long& value) {
@@ -178,7 +182,7 @@ void PrintBootLoaderReport(const BootLoaderReport& report) {
 int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
     const std::string arg = argv[i];
     if (arg != "--tcp-port" && arg != "--tcp-address" && arg != "--discovery-port" &&
-        arg != "--devices")
+        arg != "--devices" && arg != "--reboot-ms")
         return 0;
     if (i + 1 >= argc) {
         error = arg + " needs a value";
@@ -195,6 +199,14 @@ int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std
             return -1;
         }
         options.discoveryDevices = value;
+        return 2;
+    }
+    if (arg == "--reboot-ms") {
+        if (!ToInt(argv[i + 1], value) || value < 0 || value > 600000) {
+            error = "--reboot-ms needs a number of milliseconds from 0 to 600000";
+            return -1;
+        }
+        options.rebootMs = value;
         return 2;
     }
     if (!ToInt(argv[i + 1], value) || value < 0 || value > 65535) {
@@ -228,7 +240,12 @@ void PrintUsage() {
                  "  --tcp-port N               serve the TCP session on N (0: a free port)\n"
                  "  --tcp-address A            ... on this address (default 127.0.0.1)\n"
                  "  --discovery-port N         answer discovery probes on UDP port N (0: free)\n"
-                 "  --devices N                answer each probe as N devices (127.0.0.1..N)\n";
+                 "  --devices N                play N devices, each with its own state file\n"
+                 "                             (FILE, FILE.2, ...), TCP session at 127.0.0.k\n"
+                 "                             (from --tcp-address on) and discovery answer\n"
+                 "  --reboot-ms N              after a save, answer nothing for N ms, then come\n"
+                 "                             back (at the saved ip when it is a loopback\n"
+                 "                             address); default: a fleet 3000, one device 0\n";
 }
 
 }  // namespace
@@ -266,7 +283,38 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SimDevice device(options.stateFile);
+    // More than one device: a fleet, whose first device also plays the serial side.
+    std::unique_ptr<SimFleet> fleet;
+    std::unique_ptr<SimDevice> single;
+    if (options.discoveryDevices > 1) {
+        SimFleet::Options fleetOptions;
+        fleetOptions.devices = static_cast<int>(options.discoveryDevices);
+        fleetOptions.stateFile = options.stateFile;
+        const auto first = tunewise::ParseDotted(options.tcpAddress);
+        if (!first || int{(*first)[3]} + fleetOptions.devices - 1 > 254) {
+            std::cerr << "tunewise-devsim: --tcp-address must be an IPv4 address with room for "
+                      << fleetOptions.devices << " devices after it\n";
+            return 2;
+        }
+        fleetOptions.firstAddress = *first;
+        fleetOptions.tcpPort = static_cast<std::uint16_t>(std::max(0LL, options.tcpPort));
+        fleetOptions.rebootMs = options.rebootMs >= 0 ? static_cast<int>(options.rebootMs) : 3000;
+        fleetOptions.discoveryPort = static_cast<int>(options.discoveryPort);
+        fleet = std::make_unique<SimFleet>(fleetOptions);
+        if (const std::string problem = fleet->Start(); !problem.empty()) {
+            std::cerr << "tunewise-devsim: " << problem << '\n';
+            return 1;
+        }
+        for (int k = 0; k < fleet->Size(); ++k)
+            std::cout << "device " << fleet->Address(k) << ' ' << fleet->Device(k).StateFile()
+                      << std::endl;
+        std::cout << "tcp " << fleet->TcpPort() << std::endl;
+        if (options.discoveryPort >= 0)
+            std::cout << "discovery " << fleet->DiscoveryPort() << std::endl;
+    } else {
+        single = std::make_unique<SimDevice>(options.stateFile);
+    }
+    SimDevice& device = fleet ? fleet->Device(0) : *single;
 
     // Serial side.
     std::unique_ptr<SimSerialPort> serial;
@@ -309,8 +357,9 @@ int main(int argc, char** argv) {
 
     // Network side.
     std::unique_ptr<SimTcpSession> tcp;
-    if (options.tcpPort >= 0) {
+    if (!fleet && options.tcpPort >= 0) {
         tcp = std::make_unique<SimTcpSession>(device);
+        tcp->SetRebootPause(options.rebootMs > 0 ? static_cast<int>(options.rebootMs) : -1);
         if (tcp->Start(options.tcpAddress, static_cast<std::uint16_t>(options.tcpPort)) != 0) {
             std::cerr << "tunewise-devsim: tcp: cannot listen on " << options.tcpAddress << ':'
                       << options.tcpPort << '\n';
@@ -319,7 +368,7 @@ int main(int argc, char** argv) {
         std::cout << "tcp " << tcp->Port() << std::endl;
     }
     std::unique_ptr<SimDiscovery> discovery;
-    if (options.discoveryPort >= 0) {
+    if (!fleet && options.discoveryPort >= 0) {
         tunewise::ProductDataStruct state;
         state.SetProductInfo(device.ProductInfo());
         state.SetConfigImage(device.Image());
@@ -327,14 +376,6 @@ int main(int argc, char** argv) {
         answers.port = static_cast<std::uint16_t>(options.discoveryPort);
         answers.devices.push_back(
             {{}, SimDiscovery::MakeBlock(state.GetModelName(), state.GetDescription()), 132});
-        // Further identities answer from 127.0.0.2, 127.0.0.3, ... (loopback addresses).
-        for (long long n = 1; n < options.discoveryDevices; ++n) {
-            answers.devices.push_back(
-                {{127, 0, 0, static_cast<std::uint8_t>(1 + n)},
-                 SimDiscovery::MakeBlock(state.GetModelName(),
-                                         "Simulated device " + std::to_string(n + 1)),
-                 132});
-        }
         discovery = std::make_unique<SimDiscovery>(answers);
         if (discovery->Start() != 0) {
             std::cerr << "tunewise-devsim: discovery: cannot use port " << options.discoveryPort
@@ -349,6 +390,8 @@ int main(int argc, char** argv) {
 
     discovery.reset();
     tcp.reset();
+    if (fleet)
+        fleet->Stop();
     if (bootLoader) {
         bootLoader->Stop();
         PrintBootLoaderReport(bootLoader->Report());

@@ -1,4 +1,5 @@
 #include "link/os/DiscoveryReceiver.h"
+#include "link/os/SystemError.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -15,7 +16,7 @@ namespace tunewise {
 namespace {
 
 std::string Reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+    return std::string(what) + ": " + SystemErrorText(errno);
 }
 
 }  // namespace

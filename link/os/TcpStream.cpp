@@ -1,4 +1,5 @@
 #include "link/os/TcpStream.h"
+#include "link/os/SystemError.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,7 +27,7 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
         return -1;
     }
     if (Open() != 0) {
-        error = std::strerror(errno);
+        error = SystemErrorText(errno);
         return -1;
     }
     if (::connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
@@ -36,7 +37,7 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
         return 0;
     }
     failure_ = errno;
-    error = std::strerror(errno);
+    error = SystemErrorText(errno);
     return -1;
 }
 

@@ -1,4 +1,5 @@
 #include "link/os/TranscriptFile.h"
+#include "link/os/SystemError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ std::string Reason(const std::string& path, int error) {
     struct stat link {};
     if (error == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return path + ": a symbolic link, not followed";
-    return path + ": " + std::strerror(error);
+    return path + ": " + SystemErrorText(error);
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ TranscriptFile::TranscriptFile(const std::string& path) {
     }
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 &&
         ::fchmod(fd.Get(), status.st_mode & S_IRWXU) != 0) {
-        error_ = path + ": readable by others and cannot be made private: " + std::strerror(errno);
+        error_ =
+            path + ": readable by others and cannot be made private: " + SystemErrorText(errno);
         return;
     }
     const int flags = ::fcntl(fd.Get(), F_GETFL);

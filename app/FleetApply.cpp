@@ -1,0 +1,347 @@
+#include "app/FleetApply.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "app/OperatorTexts.h"
+#include "configfile/ConfigFile.h"
+#include "model/DeviceText.h"
+#include "model/ValueText.h"
+
+namespace tunewise {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A message of several lines on one line: "Error! Ethernet connect failed: Connection refused".
+std::string OneLine(std::string_view message) {
+    std::string line;
+    for (const char c : message) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ": ";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// One device session's host: the shared password, messages kept as the failure's reason,
+// pauses as plain sleeps (every pause of the links is short; the waits of their own that
+// run long consult the cancel flag instead).
+class DeviceHost : public LinkHost {
+  public:
+    explicit DeviceHost(std::string password) : password_(std::move(password)) {}
+
+    void Post(LinkMessage, LinkPayload) override {}
+    void ShowMessage(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(text);
+    }
+    std::optional<std::string> AskPassword() override { return password_; }
+    void Pause(int milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    // The messages shown so far on one line, or `fallback`.
+    std::string Reason(std::string_view fallback) const {
+        std::lock_guard lock(mutex_);
+        std::string reason;
+        for (const std::string& message : messages_)
+            reason += (reason.empty() ? "" : "; ") + OneLine(message);
+        return reason.empty() ? std::string(fallback) : reason;
+    }
+    void Forget() {
+        std::lock_guard lock(mutex_);
+        messages_.clear();
+    }
+
+  private:
+    std::string password_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> messages_;
+};
+
+// Sleeps for `duration` or until cancelled; false when cancelled.
+bool WaitUnlessCancelled(std::chrono::milliseconds duration, const std::atomic<bool>& cancel) {
+    const auto end = Clock::now() + duration;
+    while (!cancel.load()) {
+        const auto now = Clock::now();
+        if (now >= end)
+            return true;
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(end - now, std::chrono::milliseconds(20)));
+    }
+    return false;
+}
+
+std::string ConnectReason(EthernetConnectResult result, const DeviceHost& host) {
+    const std::string_view extra = texts::EthernetConnectFailure(result);
+    return host.Reason(extra.empty() ? std::string_view(ResultName(result)) : extra);
+}
+
+}  // namespace
+
+std::string DeviceReport::Status() const {
+    switch (outcome) {
+        case DeviceOutcome::NotDone:
+            return std::string(texts::kDeviceNotDone);
+        case DeviceOutcome::Unchanged:
+            return std::string(texts::kDeviceUnchanged);
+        case DeviceOutcome::DryRun:
+            return std::string(texts::kDeviceDryRun);
+        case DeviceOutcome::Saved:
+            return std::string(texts::kDeviceSaved);
+        case DeviceOutcome::Verified:
+            return std::string(texts::kDeviceVerified);
+        case DeviceOutcome::Failed:
+            break;
+    }
+    return std::string(texts::kDeviceFailed) + ": " + reason;
+}
+
+FleetApply::FleetApply(FleetOptions options, std::vector<TargetRow> rows)
+    : options_(std::move(options)), rows_(std::move(rows)) {
+    progress_.total = rows_.size();
+}
+
+FleetProgress FleetApply::Progress() const {
+    std::lock_guard lock(progressMutex_);
+    return progress_;
+}
+
+bool FleetApply::AllWell(const std::vector<DeviceReport>& reports, bool verify) {
+    return std::all_of(reports.begin(), reports.end(), [&](const DeviceReport& report) {
+        switch (report.outcome) {
+            case DeviceOutcome::Unchanged:
+            case DeviceOutcome::DryRun:
+            case DeviceOutcome::Verified:
+                return true;
+            case DeviceOutcome::Saved:
+                return !verify;
+            case DeviceOutcome::NotDone:
+            case DeviceOutcome::Failed:
+                break;
+        }
+        return false;
+    });
+}
+
+std::vector<DeviceReport> FleetApply::Run(const std::atomic<bool>& cancel) {
+    std::vector<DeviceReport> reports(rows_.size());
+    for (std::size_t n = 0; n < rows_.size(); ++n)
+        reports[n].address = rows_[n].addressText;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            if (cancel.load())
+                return;
+            const std::size_t n = next.fetch_add(1);
+            if (n >= rows_.size())
+                return;
+            {
+                std::lock_guard lock(progressMutex_);
+                progress_.inFlight.push_back(rows_[n].addressText);
+            }
+            DeviceReport report = RunDevice(rows_[n], cancel);
+            report.address = rows_[n].addressText;
+            std::lock_guard lock(progressMutex_);
+            reports[n] = std::move(report);  // each slot has one writer
+            auto& flying = progress_.inFlight;
+            flying.erase(std::find(flying.begin(), flying.end(), rows_[n].addressText));
+            ++progress_.done;
+        }
+    };
+    {
+        const std::size_t count = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, options_.jobs)), rows_.size());
+        std::vector<std::jthread> workers;
+        workers.reserve(count);
+        for (std::size_t n = 0; n < count; ++n)
+            workers.emplace_back(work);
+    }  // joined here
+    return reports;
+}
+
+LinkOptions FleetApply::LinkFor(const std::string& address) const {
+    LinkOptions link = options_.link;
+    if (!link.transcriptPath.empty())
+        link.transcriptPath += "." + address;
+    return link;
+}
+
+DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>& cancel) {
+    const auto start = Clock::now();
+    DeviceReport report;
+    const auto finish = [&](DeviceOutcome outcome, std::string reason = {}) {
+        report.outcome = outcome;
+        report.reason = std::move(reason);
+        report.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        return report;
+    };
+    const DeviceText text(options_.deviceCodePage);
+
+    ProductDataStruct record;
+    DeviceHost host(options_.password);
+    CommTools comm(record, LinkFor(row.addressText));
+    comm.InitSerial(host);
+    const EthernetConnectResult connected = comm.EthernetConnect(row.addressText);
+    if (connected != EthernetConnectResult::Connected) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::Failed, ConnectReason(connected, host));
+    }
+    if (record.CheckModel() != 0) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::Failed, std::string(texts::kModelNotSupported));
+    }
+    // Identity: compared on the device's own bytes.
+    if (row.model && *row.model != record.GetModelName()) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::Failed, std::string(texts::kModelDiffers) + " (" +
+                                                 text.ToUtf8(record.GetModelName()) + ")");
+    }
+    if (row.mac && *row.mac != record.GetMac()) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::Failed,
+                      std::string(texts::kMacDiffers) + " (" + MacText(record.GetMac()) + ")");
+    }
+
+    // The new image: the file, then the row's own values over it.
+    ProductDataStruct updated = record;
+    ConfigLoadResult loaded = LoadConfigFile(updated, options_.configFile, options_.deviceCodePage);
+    if (!loaded.Ok()) {
+        comm.EthernetDisconnect();
+        std::string reason;
+        for (const std::string& message : texts::ConfigLoadMessages(loaded))
+            reason += (reason.empty() ? "" : "; ") + OneLine(message);
+        return finish(DeviceOutcome::Failed, reason);
+    }
+    row.values.ApplyTo(updated);
+    // A note on a value the file gave no longer holds where the row gave its own.
+    std::erase_if(loaded.notes, [&](const FileValueNote& note) {
+        return std::any_of(row.values.Values().begin(), row.values.Values().end(),
+                           [&](const FieldAssignment& value) {
+                               return value.ref.field == note.ref.field &&
+                                      value.ref.index == note.ref.index;
+                           });
+    });
+    report.changes = ChangeList::Between(record, updated, text, loaded.notes);
+
+    if (report.changes.Empty()) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::Unchanged);
+    }
+    if (options_.dryRun) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::DryRun);
+    }
+    if (cancel.load()) {
+        comm.EthernetDisconnect();
+        return finish(DeviceOutcome::NotDone);
+    }
+    host.Forget();
+    const ProductDataStruct before = record;
+    record = updated;  // what the link manager saves
+    const TransferResult saved = comm.EthernetSaveConfig();
+    comm.EthernetDisconnect();
+    if (saved != TransferResult::Done)
+        return finish(DeviceOutcome::Failed, host.Reason(texts::kSaveFailed));
+    if (!options_.verify || cancel.load())
+        return finish(DeviceOutcome::Saved);
+    // A device whose `ip` changed (by its row or by the file) comes back at the new address.
+    const bool moved = updated.GetIp() != before.GetIp();
+    Verify(moved ? DottedText(updated.GetIp()) : row.addressText, updated, report, cancel);
+    return finish(report.outcome, report.reason);
+}
+
+void FleetApply::Verify(const std::string& target, const ProductDataStruct& saved,
+                        DeviceReport& report, const std::atomic<bool>& cancel) {
+    const auto deadline = Clock::now() + options_.verifyTimeout;
+    const auto untilDeadline = [&](std::chrono::milliseconds wanted) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return std::max(std::chrono::milliseconds(0), std::min(wanted, left));
+    };
+    // The new image may carry a new password.
+    DeviceHost host(saved.GetTelnetPw());
+    std::string lastReason;
+    if (!WaitUnlessCancelled(untilDeadline(options_.verifyFirstWait), cancel)) {
+        report.outcome = DeviceOutcome::Saved;
+        return;
+    }
+    while (Clock::now() < deadline) {
+        host.Forget();
+        ProductDataStruct back;
+        CommTools comm(back, LinkFor(target));
+        comm.InitSerial(host);
+        const EthernetConnectResult connected = comm.EthernetConnect(target);
+        comm.EthernetDisconnect();
+        if (connected == EthernetConnectResult::Connected) {
+            // Another device may have taken the address meanwhile (two devices given one ip).
+            if (back.GetProductInfo() != saved.GetProductInfo()) {
+                report.outcome = DeviceOutcome::Failed;
+                report.reason = std::string(texts::kAnotherDevice) + " " + target + " (MAC " +
+                                MacText(back.GetMac()) + ")";
+                return;
+            }
+            const ChangeList differs =
+                ChangeList::Between(saved, back, DeviceText(options_.deviceCodePage));
+            if (differs.Empty()) {
+                report.outcome = DeviceOutcome::Verified;
+                return;
+            }
+            std::string keys;
+            for (const FieldChange& change : differs.Changes()) {
+                report.differing.push_back(change.key);
+                keys += (keys.empty() ? "" : ", ") + change.key;
+            }
+            report.outcome = DeviceOutcome::Failed;
+            report.reason = std::string(texts::kCameBackDifferent) + ": " + keys;
+            return;
+        }
+        lastReason = ConnectReason(connected, host);
+        if (connected == EthernetConnectResult::PasswordRefused)
+            break;  // it is back, and trying again would not change its mind
+        if (!WaitUnlessCancelled(untilDeadline(options_.verifyRetry), cancel)) {
+            report.outcome = DeviceOutcome::Saved;
+            return;
+        }
+    }
+    report.outcome = DeviceOutcome::Failed;
+    report.reason = std::string(texts::kNotComeBack) + " at " + target +
+                    (lastReason.empty() ? "" : " (" + lastReason + ")");
+}
+
+ConfigFileCheck CheckConfigFile(const std::filesystem::path& file, const std::string& codePage) {
+    ConfigFileCheck check;
+    const std::string model = ConfigFileModelName(file);
+    // A record of the model the file names, so that the reader takes the file as its own.
+    ProductInfoBlock block{};
+    const DeviceText text(codePage);
+    const std::string company = "Quorvel";
+    const std::string name = text.FromUtf8(model, layout::kModelLen - 1);
+    std::memcpy(block.data() + layout::kCompany, company.data(), company.size());
+    std::memcpy(block.data() + layout::kModel, name.data(), name.size());
+    check.record.SetProductInfo(block);
+    if (check.record.CheckModel() != 0) {
+        // Not a model of ours by name: the reader decides what to say about the file.
+        ProductInfoBlock fallback{};
+        const std::string_view known = ModelCatalogue.front();
+        std::memcpy(fallback.data() + layout::kCompany, company.data(), company.size());
+        std::memcpy(fallback.data() + layout::kModel, known.data(), known.size());
+        check.record.SetProductInfo(fallback);
+        check.record.CheckModel();
+    }
+    const ConfigLoadResult result = LoadConfigFile(check.record, file, codePage);
+    check.ok = result.Ok();
+    if (!check.ok)
+        check.messages = texts::ConfigLoadMessages(result);
+    return check;
+}
+
+}  // namespace tunewise

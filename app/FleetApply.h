@@ -1,0 +1,97 @@
+// One configuration file applied to many devices over Ethernet, up to `jobs` at once, each
+// device in a session of its own (its own record, link manager and host; nothing shared but
+// the read-only plan and the progress counters). For each device: connect, log in, load,
+// check its identity against the row, build its new image (the file, then the row's cells),
+// list what changes from the bytes, save when anything differs, and with `verify` wait for it
+// to come back after its reboot and compare every byte with what was saved.
+//
+// A cancel request starts no new device and ends every wait at once; a save already under
+// way finishes (a device is never left half written), and devices not started end `not done`.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ChangeList.h"
+#include "app/TargetsFile.h"
+#include "link/CommTools.h"
+#include "model/ProductDataStruct.h"
+
+namespace tunewise {
+
+enum class DeviceOutcome { NotDone, Unchanged, DryRun, Saved, Verified, Failed };
+
+struct DeviceReport {
+    std::string address;  // the row's address, dotted
+    DeviceOutcome outcome = DeviceOutcome::NotDone;
+    std::string reason;  // why it failed (one line)
+    ChangeList changes;
+    std::vector<std::string> differing;  // after a verify: the keys that came back different
+    std::chrono::milliseconds elapsed{0};
+
+    // "unchanged", "saved", "failed: reason", ...
+    std::string Status() const;
+};
+
+struct FleetOptions {
+    LinkOptions link;  // a transcript path gets ".ADDRESS" added: one transcript per device
+    std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage);
+    std::filesystem::path configFile;
+    std::string password;  // the same for every device
+    int jobs = 8;
+    bool dryRun = false;
+    bool verify = false;
+    std::chrono::milliseconds verifyTimeout{60'000};
+    // Between a save and the first try to reach the rebooting device, and between tries.
+    std::chrono::milliseconds verifyFirstWait{1'000};
+    std::chrono::milliseconds verifyRetry{500};
+};
+
+// What has happened so far, for a progress line.
+struct FleetProgress {
+    std::size_t total = 0;
+    std::size_t done = 0;
+    std::vector<std::string> inFlight;  // addresses, in the order they started
+};
+
+class FleetApply {
+  public:
+    FleetApply(FleetOptions options, std::vector<TargetRow> rows);
+
+    // Works through every row (blocking) and returns one report per row, in the rows'
+    // order. Every thread it starts has ended when it returns.
+    std::vector<DeviceReport> Run(const std::atomic<bool>& cancel);
+    FleetProgress Progress() const;
+
+    // True when every device ended well: unchanged, saved (verified under `verify`) or, in a
+    // dry run, listed.
+    static bool AllWell(const std::vector<DeviceReport>& reports, bool verify);
+
+  private:
+    DeviceReport RunDevice(const TargetRow& row, const std::atomic<bool>& cancel);
+    // Waits for the saved device to come back at `target` and compares what it holds.
+    void Verify(const std::string& target, const ProductDataStruct& saved, DeviceReport& report,
+                const std::atomic<bool>& cancel);
+    LinkOptions LinkFor(const std::string& address) const;
+
+    FleetOptions options_;
+    std::vector<TargetRow> rows_;
+    mutable std::mutex progressMutex_;
+    FleetProgress progress_;
+};
+
+// The configuration file checked once before any device is touched: read, with the reader's
+// all-or-nothing rules, into a record of the model the file names. `messages` says why not.
+struct ConfigFileCheck {
+    bool ok = false;
+    std::vector<std::string> messages;
+    ProductDataStruct record;  // the file's values (its `ip` decides clashes of new addresses)
+};
+ConfigFileCheck CheckConfigFile(const std::filesystem::path& file, const std::string& codePage);
+
+}  // namespace tunewise

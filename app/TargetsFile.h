@@ -1,0 +1,67 @@
+// The targets file of `apply`: one line per device, read and checked before any device is
+// touched. Comma-separated values as RFC 4180 writes them (quoted cells, doubled quotes, line
+// breaks inside quotes, CRLF or LF), a header line first. Column `address` (the device's
+// current IPv4 address) is required; `model` and `mac` are identity checks against the device
+// found there; every other column is a key of the field table whose non-empty cell overrides
+// the configuration file's value for that device. No I/O: it works on the text it is given.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/FieldAssignments.h"
+#include "model/DeviceText.h"
+#include "model/ProductDataStruct.h"
+
+namespace tunewise {
+
+// A problem with the file, at its line (1: the header) and column (1: the first), both
+// counted as a spreadsheet shows them; 0 when the problem is not at one cell.
+struct TargetProblem {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string message;
+
+    // "line 3, column 2 (ip): ..." or "line 3: ...".
+    std::string Text() const;
+};
+
+struct TargetRow {
+    std::size_t line = 0;  // where the row starts
+    Ipv4 address{};
+    std::string addressText;           // dotted, as parsed back
+    std::optional<std::string> model;  // in the device's code page
+    std::optional<Mac> mac;
+    FieldAssignments values;  // the row's non-empty field cells
+    std::optional<Ipv4> ip;   // the row's own `ip` cell, when it has one
+};
+
+class TargetsFile {
+  public:
+    // Reads and checks the whole text; every problem is listed, none stops the reading.
+    static TargetsFile Parse(std::string_view text, const DeviceText& codePage);
+
+    bool Ok() const { return problems_.empty(); }
+    const std::vector<TargetProblem>& Problems() const { return problems_; }
+    // The rows that were read without a problem (all of them when Ok()).
+    const std::vector<TargetRow>& Rows() const { return rows_; }
+    // The header's cells, as given.
+    const std::vector<std::string>& Columns() const { return columns_; }
+
+    // Two rows that would give two devices the same new `ip`: the row's own cell, else the
+    // configuration file's `fileIp`. Each clash is listed at the later row.
+    std::vector<TargetProblem> NewAddressClashes(const Ipv4& fileIp) const;
+
+  private:
+    std::vector<std::string> columns_;
+    std::vector<TargetRow> rows_;
+    std::vector<TargetProblem> problems_;
+};
+
+// "00:1B:51:27:04:01" (or with '-'), either case; nothing otherwise.
+std::optional<Mac> ParseMac(std::string_view text);
+
+}  // namespace tunewise

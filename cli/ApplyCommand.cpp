@@ -1,0 +1,237 @@
+// apply FILE --targets CSV [--jobs N] [--dry-run] [--verify] [--verify-timeout S]
+//       [--report JSON]: one configuration file to many devices over Ethernet, each with the
+// values of its own row. Everything is checked before any device is touched; then the devices
+// are worked through in parallel (app/FleetApply.h), with a progress line on a terminal, and
+// the table (or JSON) at the end. Ctrl-C starts no new device and lets saves under way end.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/FleetApply.h"
+#include "app/FleetReport.h"
+#include "app/JsonText.h"
+#include "app/OperatorTexts.h"
+#include "app/TargetsFile.h"
+#include "app/TerminalText.h"
+#include "cli/Command.h"
+
+namespace tunewise::cli {
+
+namespace {
+
+constexpr std::uintmax_t kMaxTargetsBytes = 4 * 1024 * 1024;
+
+// Set by SIGINT; the engine consults it before each device and in every wait.
+std::atomic<bool> applyInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnApplyInterrupt(int) {
+    applyInterrupted.store(true);
+}
+
+struct ApplyArgs {
+    std::string file;
+    std::string targets;
+    int jobs = 8;
+    bool dryRun = false;
+    bool verify = false;
+    double verifyTimeout = 60;
+    std::string report;
+};
+
+// The targets file's text, or a problem.
+std::optional<std::string> ReadTargets(const std::string& path, std::string& problem) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        problem = path + ": not a readable regular file";
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxTargetsBytes || ec) {
+        problem = path + ": larger than 4 MiB";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        problem = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// Lists the problems found before anything was sent; the usage exit status.
+int Refuse(CliContext& context, const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& problem : problems) {
+        std::cerr << "tunewise-cli: " << TerminalText(problem) << '\n';
+        all += (all.empty() ? "" : "\n") + problem;
+    }
+    std::cerr << "nothing was sent to any device\n";
+    if (context.options.json) {
+        std::cout << "{\"error\": " << JsonString(all) << "}\n";
+        context.jsonPrinted = true;
+    }
+    return kExitUsage;
+}
+
+// A private file (0600), also when it was there before; never through a symbolic link.
+bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        why = path + ": " + std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    std::string_view rest = text;
+    while (ok && !rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (!ok)
+        why = path + ": " + std::error_code(errno, std::generic_category()).message();
+    ::close(fd);
+    return ok;
+}
+
+void DrawProgress(const FleetProgress& progress) {
+    std::string line =
+        "\r" + std::to_string(progress.done) + "/" + std::to_string(progress.total) + " done";
+    if (!progress.inFlight.empty()) {
+        line += ", in flight:";
+        std::size_t shown = 0;
+        for (const std::string& address : progress.inFlight) {
+            if (++shown > 6) {
+                line += " ...";
+                break;
+            }
+            line += " " + address;
+        }
+    }
+    std::cerr << line << "\x1b[K" << std::flush;
+}
+
+int RunApply(CliContext& context, const ApplyArgs& args) {
+    const CliOptions& options = context.options;
+    if (!options.serialPort.empty() || !options.ip.empty())
+        return UsageError("apply takes its devices from --targets, not from --serial or --ip");
+
+    // Everything is checked first.
+    std::vector<std::string> problems;
+    const ConfigFileCheck file = CheckConfigFile(args.file, options.deviceCodePage);
+    for (const std::string& message : file.messages)
+        problems.push_back(args.file + ": " + message);
+    std::string readProblem;
+    const std::optional<std::string> text = ReadTargets(args.targets, readProblem);
+    if (!text) {
+        problems.push_back(readProblem);
+        return Refuse(context, problems);
+    }
+    const TargetsFile targets = TargetsFile::Parse(*text, DeviceText(options.deviceCodePage));
+    for (const TargetProblem& problem : targets.Problems())
+        problems.push_back(args.targets + ": " + problem.Text());
+    if (file.ok) {
+        for (const TargetProblem& problem : targets.NewAddressClashes(file.record.GetIp()))
+            problems.push_back(args.targets + ": " + problem.Text());
+    }
+    if (!problems.empty())
+        return Refuse(context, problems);
+
+    // One password for every device, asked once.
+    const std::optional<std::string> password = context.host.AskPassword();
+    if (!password) {
+        context.host.ShowMessage(std::string(texts::kNoPassword));
+        return kExitFailed;
+    }
+
+    FleetOptions fleetOptions;
+    fleetOptions.link = options.link;
+    fleetOptions.deviceCodePage = options.deviceCodePage;
+    fleetOptions.configFile = args.file;
+    fleetOptions.password = *password;
+    fleetOptions.jobs = args.jobs;
+    fleetOptions.dryRun = args.dryRun;
+    fleetOptions.verify = args.verify;
+    fleetOptions.verifyTimeout =
+        std::chrono::milliseconds(static_cast<long long>(args.verifyTimeout * 1000.0));
+    FleetApply fleet(fleetOptions, targets.Rows());
+
+    applyInterrupted.store(false);
+    const auto previous = std::signal(SIGINT, OnApplyInterrupt);
+    auto worker = std::async(std::launch::async, [&] { return fleet.Run(applyInterrupted); });
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    while (worker.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
+        if (terminal)
+            DrawProgress(fleet.Progress());
+    }
+    const std::vector<DeviceReport> reports = worker.get();
+    std::signal(SIGINT, previous);
+    if (terminal) {
+        DrawProgress(fleet.Progress());
+        std::cerr << '\n';
+    }
+
+    const bool ok = FleetApply::AllWell(reports, args.verify);
+    const std::string json = FleetJson(reports, ok);
+    if (options.json) {
+        std::cout << json;
+        context.jsonPrinted = true;
+    } else {
+        std::cout << FleetTable(reports);
+    }
+    if (!args.report.empty()) {
+        std::string why;
+        if (!WritePrivateFile(args.report, json, why)) {
+            context.host.ShowMessage("the report could not be written: " + why);
+            return kExitFailed;
+        }
+    }
+    return ok ? kExitOk : kExitFailed;
+}
+
+CommandFunction SetupApply(CLI::App& command) {
+    auto args = std::make_shared<ApplyArgs>();
+    command.add_option("FILE", args->file, "the XML configuration file")->required();
+    command
+        .add_option("--targets", args->targets,
+                    "CSV: a header line (address, then field keys, model, mac), a line a device")
+        ->required()
+        ->type_name("CSV");
+    command.add_option("--jobs", args->jobs, "devices worked on at once")
+        ->check(CLI::Range(1, 256))
+        ->type_name("N")
+        ->capture_default_str();
+    command.add_flag("--dry-run", args->dryRun, "list what would change, save nothing");
+    command.add_flag("--verify", args->verify,
+                     "after a save, wait for the device to come back and compare every byte");
+    command
+        .add_option("--verify-timeout", args->verifyTimeout,
+                    "seconds a device may take to come back after its save")
+        ->check(CLI::Range(1.0, 3600.0))
+        ->type_name("S")
+        ->capture_default_str();
+    command.add_option("--report", args->report, "also write the report as JSON (mode 0600)")
+        ->type_name("JSON");
+    return [args](CliContext& context) { return RunApply(context, *args); };
+}
+
+const CommandRegistration kApply{
+    "apply", "one configuration to many devices, per-device values from a CSV file", SetupApply};
+
+}  // namespace
+
+}  // namespace tunewise::cli

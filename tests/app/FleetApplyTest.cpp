@@ -1,0 +1,216 @@
+// Applying one configuration to a fleet of simulated devices in this process, several link
+// sessions side by side (the thread-sanitizer build runs this too): each device ends with the
+// file's fields plus its own row, a device that moves is verified at its new address with the
+// file's new password, identity checks protect the wrong device, and a cancel starts nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/FleetApply.h"
+#include "app/FleetReport.h"
+#include "configfile/ConfigFile.h"
+#include "model/ValueText.h"
+#include "sim/SimFleet.h"
+
+namespace tunewise {
+namespace {
+
+using sim::SimFleet;
+
+const DeviceText kText("CP1252");
+
+class FleetApplyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tunewise-fleet-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        if (fleet_)
+            fleet_->Stop();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // `count` devices at 127.0.3.1, .2, ... that stay away 200 ms after a save.
+    void StartFleet(int count) {
+        SimFleet::Options options;
+        options.devices = count;
+        options.firstAddress = {127, 0, 3, 1};
+        options.rebootMs = 200;
+        fleet_ = std::make_unique<SimFleet>(options);
+        ASSERT_EQ(fleet_->Start(), "");
+    }
+
+    // A configuration file made from the first device, with `change` applied.
+    std::filesystem::path WriteFile(const std::function<void(ProductDataStruct&)>& change) {
+        ProductDataStruct record;
+        record.SetProductInfo(fleet_->Device(0).ProductInfo());
+        record.CheckModel();
+        record.SetConfigImage(fleet_->Device(0).Image());
+        change(record);
+        const auto path = folder_ / "base.xml";
+        EXPECT_TRUE(SaveConfigFile(record, path).Ok());
+        return path;
+    }
+
+    FleetOptions Options(const std::filesystem::path& file) const {
+        FleetOptions options;
+        options.link.tcpPort = fleet_->TcpPort();
+        options.configFile = file;
+        options.password = std::string(settings::kDefaultDevicePassword);
+        options.verifyFirstWait = std::chrono::milliseconds(100);
+        options.verifyRetry = std::chrono::milliseconds(100);
+        options.verifyTimeout = std::chrono::seconds(30);
+        return options;
+    }
+
+    static std::vector<TargetRow> Rows(const std::string& csv) {
+        const TargetsFile targets = TargetsFile::Parse(csv, kText);
+        EXPECT_TRUE(targets.Ok());
+        return targets.Rows();
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<SimFleet> fleet_;
+};
+
+TEST_F(FleetApplyTest, EveryDeviceGetsTheFileAndItsRowInParallel) {
+    StartFleet(4);
+    const auto file = WriteFile([](ProductDataStruct& record) {
+        record.SetEthPort(2, 7003);
+        record.SetBps(1, 115200);
+        record.SetTelnetPw("new-pw");  // verify must log in with it
+    });
+    // Devices 1 and 2 move to new loopback addresses; 3 keeps its own; 4 is not listed; one
+    // row names an address where nothing answers. An empty cell keeps the file's value (the
+    // file was made from device 1).
+    const std::vector<TargetRow> rows = Rows(
+        "address,ip,description\n"
+        "127.0.3.1,127.0.5.1,Hall A\n"
+        "127.0.3.2,127.0.5.2,\n"
+        "127.0.3.3,127.0.3.3,\"Hall, C\"\n"
+        "127.0.3.9,127.0.5.9,nobody\n");
+    const ConfigImage untouched = fleet_->Device(3).Image();
+    FleetOptions options = Options(file);
+    options.jobs = 4;
+    options.verify = true;
+    FleetApply fleet(options, rows);
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports = fleet.Run(cancel);
+
+    ASSERT_EQ(reports.size(), 4u);
+    for (std::size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(reports[n].outcome, DeviceOutcome::Verified) << reports[n].Status();
+    EXPECT_EQ(reports[3].outcome, DeviceOutcome::Failed);
+    EXPECT_NE(reports[3].reason.find("Connection refused"), std::string::npos) << reports[3].reason;
+    EXPECT_FALSE(FleetApply::AllWell(reports, true));
+    EXPECT_EQ(fleet.Progress().done, 4u);
+    EXPECT_TRUE(fleet.Progress().inFlight.empty());
+
+    // Each device holds its own state with the file's values and its row's.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"127.0.5.1", "Hall A"}, {"127.0.5.2", "Simulated device 1"}, {"127.0.3.3", "Hall, C"}};
+    for (int k = 0; k < 3; ++k) {
+        ProductDataStruct device;
+        device.SetConfigImage(fleet_->Device(k).Image());
+        EXPECT_EQ(device.GetEthPort(2), 7003) << k;
+        EXPECT_EQ(device.GetBps(1), 115200u) << k;
+        EXPECT_EQ(device.GetTelnetPw(), "new-pw") << k;
+        EXPECT_EQ(DottedText(device.GetIp()), expected[static_cast<std::size_t>(k)].first);
+        EXPECT_EQ(device.GetDescription(), expected[static_cast<std::size_t>(k)].second);
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), 1) << k;
+        EXPECT_EQ(fleet_->Address(k), expected[static_cast<std::size_t>(k)].first);
+    }
+    EXPECT_EQ(fleet_->Device(3).Image(), untouched);
+    EXPECT_EQ(fleet_->Session(3).Connections(), 0);
+
+    const std::string table = FleetTable(reports);
+    EXPECT_NE(table.find("127.0.3.2        verified"), std::string::npos) << table;
+    EXPECT_NE(table.find("127.0.3.9        failed: Error! Ethernet connect failed: Connection "
+                         "refused"),
+              std::string::npos)
+        << table;
+    const std::string json = FleetJson(reports, false);
+    EXPECT_NE(json.find(R"({"key": "telnetpw", "changed": true})"), std::string::npos) << json;
+    EXPECT_EQ(json.find("new-pw"), std::string::npos) << "the password never shows";
+}
+
+TEST_F(FleetApplyTest, IdentityChecksDryRunAndAnUnchangedDevice) {
+    StartFleet(4);
+    const auto file = WriteFile([](ProductDataStruct& record) { record.SetEthPort(0, 6001); });
+    // The file was made from device 1: with the row undoing the file's one change, device 1
+    // has nothing to change.
+    const std::vector<TargetRow> rows = Rows(
+        "address,model,mac,ethport[0]\n"
+        "127.0.3.1,,,4001\n"
+        "127.0.3.2,QVL-VKT-A2304,,\n"                     // another model
+        "127.0.3.3,,00:1B:51:27:00:01,\n"                 // device 1's MAC, not device 3's
+        "127.0.3.4,QVL-VKT-A2704,00:1b:51:27:00:04,\n");  // right on both
+    FleetOptions options = Options(file);
+    options.dryRun = true;
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports = FleetApply(options, rows).Run(cancel);
+
+    EXPECT_EQ(reports[0].outcome, DeviceOutcome::Unchanged) << reports[0].changes.Text();
+    EXPECT_EQ(reports[1].Status(), "failed: model differs (QVL-VKT-A2704)");
+    EXPECT_EQ(reports[2].Status(), "failed: MAC differs (00:1B:51:27:00:03)");
+    EXPECT_EQ(reports[3].outcome, DeviceOutcome::DryRun);
+    EXPECT_NE(reports[3].changes.Text().find("ethport[0]: 4001 -> 6001"), std::string::npos)
+        << reports[3].changes.Text();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), 0) << k;
+}
+
+TEST_F(FleetApplyTest, AFileThatMovesTheDeviceIsVerifiedAtTheNewAddress) {
+    StartFleet(2);
+    const auto file = WriteFile([](ProductDataStruct& record) { record.SetIp({127, 0, 6, 2}); });
+    FleetOptions options = Options(file);
+    options.verify = true;
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports =
+        FleetApply(options, Rows("address\n127.0.3.2\n")).Run(cancel);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Status(), "verified");
+    EXPECT_EQ(fleet_->Address(1), "127.0.6.2");
+}
+
+TEST_F(FleetApplyTest, AnotherDeviceAtTheNewAddressIsNoVerification) {
+    // Device 1 is given device 2's address: device 2 answers there, device 1 cannot.
+    StartFleet(2);
+    const auto file = WriteFile([](ProductDataStruct&) {});
+    FleetOptions options = Options(file);
+    options.verify = true;
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports =
+        FleetApply(options, Rows("address,ip\n127.0.3.1,127.0.3.2\n")).Run(cancel);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Status(),
+              "failed: another device answered at 127.0.3.2 (MAC 00:1B:51:27:00:02)");
+}
+
+TEST_F(FleetApplyTest, ACancelledRunStartsNoDevice) {
+    StartFleet(2);
+    const auto file = WriteFile([](ProductDataStruct& record) { record.SetEthPort(0, 6001); });
+    const std::atomic<bool> cancel{true};
+    const std::vector<DeviceReport> reports =
+        FleetApply(Options(file), Rows("address\n127.0.3.1\n127.0.3.2\n")).Run(cancel);
+    ASSERT_EQ(reports.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(reports[static_cast<std::size_t>(k)].Status(), "not done");
+        EXPECT_EQ(fleet_->Session(k).Connections(), 0);
+    }
+}
+
+TEST_F(FleetApplyTest, TheFileIsCheckedBeforeAnyDevice) {
+    const auto path = folder_ / "broken.xml";
+    std::ofstream(path) << "<Quorvel><Product name=\"QVL-VKT-A2704\"/>";
+    const ConfigFileCheck check = CheckConfigFile(path, "CP1252");
+    EXPECT_FALSE(check.ok);
+    EXPECT_FALSE(check.messages.empty());
+}
+
+}  // namespace
+}  // namespace tunewise

@@ -1,0 +1,181 @@
+// `apply` run as the program against a fleet of simulated devices in this process (the
+// program inherits the private network namespace): every device verified and the exit status
+// 0; a row without a device fails alone; a targets file with a problem exits 2 before any
+// device sees a byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "configfile/ConfigFile.h"
+#include "model/ValueText.h"
+#include "sim/SimFleet.h"
+
+namespace {
+
+using tunewise::ProductDataStruct;
+using tunewise::clitest::CliRun;
+using tunewise::clitest::Slurp;
+using tunewise::sim::SimFleet;
+
+class ApplyCli : public tunewise::clitest::CliTestFolder {
+  protected:
+    void StartFleet(int count) {
+        SimFleet::Options options;
+        options.devices = count;
+        options.firstAddress = {127, 0, 7, 1};
+        options.rebootMs = 300;
+        fleet_ = std::make_unique<SimFleet>(options);
+        ASSERT_EQ(fleet_->Start(), "");
+    }
+    void TearDown() override {
+        if (fleet_)
+            fleet_->Stop();
+        CliTestFolder::TearDown();
+    }
+    // The base file: device 1's configuration with two gates changed.
+    std::string WriteBase() {
+        ProductDataStruct record;
+        record.SetProductInfo(fleet_->Device(0).ProductInfo());
+        record.CheckModel();
+        record.SetConfigImage(fleet_->Device(0).Image());
+        record.SetEthPort(0, 6001);
+        record.SetTimeout(3, 2500);
+        const auto path = folder_ / "base.xml";
+        EXPECT_TRUE(tunewise::SaveConfigFile(record, path).Ok());
+        return path.string();
+    }
+    std::string WriteTargets(const std::string& text) {
+        const auto path = folder_ / "t.csv";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::vector<std::string> Common() const {
+        return {"--tcp-port", std::to_string(fleet_->TcpPort())};
+    }
+    int Connections() const {
+        int total = 0;
+        for (int k = 0; k < fleet_->Size(); ++k)
+            total += fleet_->Session(k).Connections();
+        return total;
+    }
+
+    std::unique_ptr<SimFleet> fleet_;
+};
+
+TEST_F(ApplyCli, EightDevicesVerifiedAndOneMissing) {
+    StartFleet(8);
+    const std::string base = WriteBase();
+    std::string csv = "address,ip,description\r\n";
+    for (int k = 1; k <= 8; ++k) {
+        csv += "127.0.7." + std::to_string(k) + ",127.0.8." + std::to_string(k) + ",\"Line " +
+               std::to_string(k) + ", hall B\"\r\n";
+    }
+    csv += "127.0.7.20,127.0.8.20,nobody\r\n";
+    const std::string targets = WriteTargets(csv);
+    const std::string report = (folder_ / "r.json").string();
+
+    std::vector<std::string> args = Common();
+    for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str(), "--jobs", "8",
+                            "--verify", "--report", report.c_str()})
+        args.emplace_back(arg);
+    const CliRun run = Run(args, "TUNEWISE_PASSWORD=9417");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+
+    for (int k = 0; k < 8; ++k) {
+        const std::string address = "127.0.7." + std::to_string(k + 1);
+        EXPECT_NE(run.out.find(address + "        verified"), std::string::npos) << run.out;
+        ProductDataStruct device;
+        device.SetConfigImage(fleet_->Device(k).Image());
+        EXPECT_EQ(device.GetEthPort(0), 6001);
+        EXPECT_EQ(device.GetTimeout(3), 2500);
+        EXPECT_EQ(tunewise::DottedText(device.GetIp()), "127.0.8." + std::to_string(k + 1));
+        EXPECT_EQ(device.GetDescription(), "Line " + std::to_string(k + 1) + ", hall B");
+    }
+    EXPECT_NE(run.out.find("127.0.7.20       failed: Error! Ethernet connect failed: Connection "
+                           "refused"),
+              std::string::npos)
+        << run.out;
+
+    const std::string json = Slurp(report);
+    EXPECT_TRUE(json.starts_with("{\"ok\": false, \"devices\": [")) << json;
+    EXPECT_NE(json.find(R"({"address": "127.0.7.3", "status": "verified", "changedFields": 4)"),
+              std::string::npos)
+        << json;
+    struct stat info {};
+    ASSERT_EQ(stat(report.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
+    StartFleet(2);
+    const std::string base = WriteBase();
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"out of range",
+         "address,ethport[1]\n127.0.7.1,70000\n127.0.7.2,6002\n",
+         {"t.csv: line 2, column 2: ethport[1]: \"70000\" is out of range"}},
+        {"the same new ip twice",
+         "address,ip\n127.0.7.1,127.0.8.1\n127.0.7.2,127.0.8.1\n",
+         {"t.csv: line 3, column 2: ip: 127.0.8.1 would be the new address of the device on "
+          "line 2 too"}},
+        {"every problem at once",
+         "address,bogus\n127.0.7.1,\n127.0.7.1,\n",
+         {"t.csv: line 1, column 2: \"bogus\"", "t.csv: line 3, column 1: address: 127.0.7.1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string targets = WriteTargets(c.csv);
+        std::vector<std::string> args = Common();
+        for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str()})
+            args.emplace_back(arg);
+        const CliRun run = Run(args, "TUNEWISE_PASSWORD=9417");
+        EXPECT_EQ(run.status, 2) << c.name << run.err;
+        for (const std::string& problem : c.problems)
+            EXPECT_NE(run.err.find(problem), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_EQ(Connections(), 0) << c.name;
+    }
+}
+
+TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {
+    SimFleet::Options options;
+    options.devices = 3;
+    options.firstAddress = {127, 0, 7, 1};
+    options.discoveryPort = 0;
+    fleet_ = std::make_unique<SimFleet>(options);
+    ASSERT_EQ(fleet_->Start(), "");
+    const std::string base = WriteBase();
+    CliRun run =
+        Run({"--discovery-address", "127.255.255.255", "--discovery-port",
+             std::to_string(fleet_->DiscoveryPort()), "search", "--seconds", "1", "--csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("address,model,description\r\n")) << run.out;
+    EXPECT_NE(run.out.find("127.0.7.2,QVL-VKT-A2704,Simulated device 2\r\n"), std::string::npos)
+        << run.out;
+    // Each device keeps its own description; the file's ip, the same for all, is overridden
+    // by an `ip` column added to what search printed.
+    std::string csv;
+    for (std::size_t at = 0, line = 0; at < run.out.size(); ++line) {
+        const std::size_t end = run.out.find("\r\n", at);
+        csv += run.out.substr(at, end - at) +
+               (line == 0 ? ",ip" : "," + run.out.substr(at, run.out.find(',', at) - at)) + "\r\n";
+        at = end + 2;
+    }
+    const std::string targets = WriteTargets(csv);
+    std::vector<std::string> args = Common();
+    for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str(), "--dry-run"})
+        args.emplace_back(arg);
+    run = Run(args, "TUNEWISE_PASSWORD=9417");
+    EXPECT_EQ(run.status, 0) << csv << run.out << run.err;
+    EXPECT_NE(run.out.find("127.0.7.3        would change        2"), std::string::npos) << run.out;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), 0);
+}
+
+}  // namespace
