@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "app/ChangeList.h"
 #include "configfile/ConfigFile.h"
-#include "FuzzCheck.h"
 #include "model/DeviceText.h"
 #include "model/ProductDataStruct.h"
 

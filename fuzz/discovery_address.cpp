@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(destination->first <= destination->last, "a range runs upwards");
     fuzz::Check(destination->Count() >= 1 && destination->Count() <= 65536,
                 "a range holds at most a /16");
-    fuzz::Check(destination->prefix >= DiscoveryAddress::kWidestPrefix &&
-                    destination->prefix <= 32,
+    fuzz::Check(destination->prefix >= DiscoveryAddress::kWidestPrefix && destination->prefix <= 32,
                 "the prefix is between /16 and /32");
     std::string again;
     const auto reread = ParseDiscoveryAddress(destination->Text(), again);

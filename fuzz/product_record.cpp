@@ -154,8 +154,8 @@ void ParseAsKeyAndForms(std::string_view value, std::size_t limit, const DeviceT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::array<DeviceText, 4> texts = {DeviceText("CP1252"), DeviceText("UTF-8"),
-                                                     DeviceText("CP437"),
-                                                     DeviceText("NO-SUCH-CODEPAGE")};
+                                                    DeviceText("CP437"),
+                                                    DeviceText("NO-SUCH-CODEPAGE")};
     Input input(data, size);
     const std::uint8_t selector = input.Byte();
     const DeviceText& text = texts[selector & 3];

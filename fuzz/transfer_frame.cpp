@@ -67,7 +67,8 @@ void CutIntoBlocks(std::span<const std::uint8_t> image) {
         std::array<std::uint8_t, FIRMWARE_BLOCK_DATA> payload{};
         std::transform(block.Data().begin(), block.Data().end(), payload.begin(),
                        [key](std::uint8_t byte) { return static_cast<std::uint8_t>(byte - key); });
-        fuzz::Check(Crc16Modbus(payload) == block.Crc(), "the CRC is of the payload before the key");
+        fuzz::Check(Crc16Modbus(payload) == block.Crc(),
+                    "the CRC is of the payload before the key");
         const std::size_t take = std::min(FIRMWARE_BLOCK_DATA, image.size() - carried.size());
         carried.insert(carried.end(), payload.begin(), payload.begin() + take);
         fuzz::Check(std::all_of(payload.begin() + take, payload.end(),

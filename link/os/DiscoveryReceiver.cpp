@@ -130,20 +130,16 @@ void DiscoveryReceiver::Drain(LinkHost& owner) {
             continue;
         }
         errorsInARow = 0;
-        if (tap_) {
-            tap_(from,
-                 std::span<const std::uint8_t>(rxBuf).first(
-                     std::min(rxBuf.size(), static_cast<std::size_t>(n))),
-                 static_cast<std::size_t>(n));
-        }
+        const auto length = static_cast<std::size_t>(n);
+        const auto taken =
+            std::span<const std::uint8_t>(rxBuf).first(std::min(rxBuf.size(), length));
+        if (tap_)
+            tap_(from, taken, length);
         if (from.sin_family != AF_INET)
             continue;
         std::array<std::uint8_t, 4> sender{};
         std::memcpy(sender.data(), &from.sin_addr.s_addr, sender.size());
-        const auto device = DecodeDiscoveryAnswer(
-            std::span<const std::uint8_t>(rxBuf).first(
-                std::min(rxBuf.size(), static_cast<std::size_t>(n))),
-            static_cast<std::size_t>(n), sender);
+        const auto device = DecodeDiscoveryAnswer(taken, length, sender);
         if (device)
             owner.Post(WM_DEVICE_FOUND, *device);
     }
