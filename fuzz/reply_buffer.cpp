@@ -1,12 +1,14 @@
 // The TCP session's reply buffer and its keyword test. Input: a keyword length and keyword,
-// then chunks, each a length byte and up to that many bytes, received into the buffer as the
-// socket would deliver them. The room must always end one byte short of the buffer's end (the
-// zero byte that ends the text) and the count must be what was received.
+// then chunks, each a length byte and up to that many bytes (255: one byte repeated beyond the
+// buffer's size), received into the buffer as the socket would deliver them. The room must
+// always end one byte short of the buffer's end (the zero byte that ends the text) and the
+// count must be what was received.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "link/codec/ReplyBuffer.h"
@@ -32,9 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ReplyBuffer reply;  // 4 KiB: one for the run, cleared for each input
     reply.Clear();
     while (!input.empty()) {
-        // A length byte of 255 stands for a large delivery that fills whatever room is left.
+        // A length byte of 255 stands for a large delivery of one repeated byte, larger than
+        // any room, so that short inputs reach a full buffer too.
         const std::size_t asked = byte();
-        const auto chunk = take(asked == 255 ? ReplyBuffer::kSize : asked);
+        std::vector<std::uint8_t> flood;
+        if (asked == 255)
+            flood.assign(ReplyBuffer::kSize, static_cast<std::uint8_t>(byte()));
+        const std::span<const std::uint8_t> chunk =
+            asked == 255 ? std::span<const std::uint8_t>(flood) : take(asked);
         const std::span<std::uint8_t> room = reply.Room();
         const std::size_t before = reply.Count();
         fuzz::Check(before + room.size() == ReplyBuffer::kSize - 1,
