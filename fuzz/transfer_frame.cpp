@@ -1,7 +1,10 @@
 // The frame codec and the firmware blocks. Input: the first 132 bytes are read as a received
 // frame; the whole input is also an image, cut into configuration frames and into firmware
-// blocks, which must carry it whole and in order.
+// blocks, which must carry it whole and in order. The input's bytes are also the sizes of the
+// runs in which the serial line delivers a first frame after "load": however it is cut, the
+// password's bytes (frame bytes 18-26) must be hidden from the transcript.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "link/codec/FirmwareBlock.h"
+#include "link/codec/PasswordBytes.h"
 #include "link/codec/TransferFrame.h"
 #include "model/ToolSettings.h"
 
@@ -79,6 +83,27 @@ void CutIntoBlocks(std::span<const std::uint8_t> image) {
                 "the blocks carry the image whole and in order");
 }
 
+void WatchPassword(std::span<const std::uint8_t> runs) {
+    SerialPasswordWatch watch;
+    watch.LoadRequested();
+    std::array<bool, FRAME_SIZE> hidden{};
+    std::size_t at = 0;  // bytes of the first frame received so far
+    for (const std::uint8_t run : runs) {
+        if (at >= FRAME_SIZE)
+            break;
+        // 0xFF: a whole frame that passed its checks; 0xFE: a whole frame that did not.
+        const bool checked = run == 0xFF;
+        const std::size_t count = run >= 0xFE ? FRAME_SIZE : run % 64;
+        const ByteRange range = watch.Take(count, checked);
+        fuzz::Check(range.Empty() || range.End() <= count, "the hidden bytes are in the run");
+        for (std::size_t i = range.offset; i < range.End() && at + i < FRAME_SIZE; ++i)
+            hidden[at + i] = true;
+        at += count;
+    }
+    for (std::size_t i = 18; i < 27 && i < at; ++i)
+        fuzz::Check(hidden[i], "every byte where the password travels is hidden");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAsFrame(input);
     CutIntoFrames(input);
     CutIntoBlocks(input);
+    WatchPassword(input);
     return 0;
 }
