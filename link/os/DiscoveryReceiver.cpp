@@ -131,19 +131,18 @@ void DiscoveryReceiver::Drain(LinkHost& owner) {
             continue;
         }
         errorsInARow = 0;
-        if (tap_) {
-            tap_(from,
-                 std::span<const std::uint8_t>(rxBuf).first(
-                     std::min(rxBuf.size(), static_cast<std::size_t>(n))),
-                 static_cast<std::size_t>(n));
-        }
-        if (static_cast<std::size_t>(n) != kAnswerSize || from.sin_family != AF_INET)
+        const auto length = static_cast<std::size_t>(n);
+        const auto taken =
+            std::span<const std::uint8_t>(rxBuf).first(std::min(rxBuf.size(), length));
+        if (tap_)
+            tap_(from, taken, length);
+        if (from.sin_family != AF_INET)
             continue;
-        FoundDevice device;
-        device.linkType = 'E';
-        std::memcpy(device.address.data(), &from.sin_addr.s_addr, device.address.size());
-        std::memcpy(device.block.data(), rxBuf.data() + 2, device.block.size());
-        owner.Post(WM_DEVICE_FOUND, device);
+        std::array<std::uint8_t, 4> sender{};
+        std::memcpy(sender.data(), &from.sin_addr.s_addr, sender.size());
+        const auto device = DecodeDiscoveryAnswer(taken, length, sender);
+        if (device)
+            owner.Post(WM_DEVICE_FOUND, *device);
     }
 }
 

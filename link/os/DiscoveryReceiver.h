@@ -14,13 +14,14 @@
 #include <thread>
 
 #include "link/LinkHost.h"
+#include "link/codec/DiscoveryAnswer.h"
 #include "link/os/UniqueFd.h"
 
 namespace tunewise {
 
 class DiscoveryReceiver {
   public:
-    static constexpr std::size_t kAnswerSize = 132;
+    static constexpr std::size_t kAnswerSize = DISCOVERY_ANSWER_SIZE;
     // Room for a burst of several thousand answers while the thread catches up.
     static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 
