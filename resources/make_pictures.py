@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the window's button pictures (44 x 45 SVG, one per button state and look), the
-About box logo, the application icon and pictures.qrc. Run it after changing a drawing."""
+About box logo, the application icon (SVG, and the desktop's 256 px PNG in dist/) and
+pictures.qrc. Run it after changing a drawing."""
 import os
 import re
 
@@ -105,13 +106,82 @@ LOGO = """<svg xmlns="http://www.w3.org/2000/svg" width="182" height="62" viewBo
 </svg>
 """
 
-ICON = """<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
-<rect x="1" y="1" width="30" height="30" rx="5" fill="#1f4f8f"/>
-<rect x="5" y="18" width="22" height="8" rx="1" fill="#d0dcea"/>
-<rect x="8" y="20" width="3" height="2" fill="#22a832"/>
-<path d="M16 4 L23 12 L19 12 L19 16 L13 16 L13 12 L9 12 Z" fill="#f2c230"/>
-</svg>
-"""
+# The application icon on a 32 x 32 grid: a device with an arrow above it. The same
+# shapes give the SVG (the window's icon and the desktop's scalable icon) and the desktop's PNG.
+ICON_SHAPES = [
+    ("rect", (1, 1, 30, 30, 5), "#1f4f8f"),
+    ("rect", (5, 18, 22, 8, 1), "#d0dcea"),
+    ("rect", (8, 20, 3, 2, 0), "#22a832"),
+    ("path", ((16, 4), (23, 12), (19, 12), (19, 16), (13, 16), (13, 12), (9, 12)), "#f2c230"),
+]
+ICON_PNG_SIZE = 256
+ICON_PNG = os.path.join(HERE, "..", "dist", "icon-256.png")
+
+
+def icon_svg():
+    rows = []
+    for kind, shape, fill in ICON_SHAPES:
+        if kind == "rect":
+            x, y, w, h, rx = shape
+            corner = f' rx="{rx}"' if rx else ""
+            rows.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}"{corner} fill="{fill}"/>')
+        else:
+            points = " L".join(f"{x} {y}" for x, y in shape)
+            rows.append(f'<path d="M{points} Z" fill="{fill}"/>')
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n' +
+            "\n".join(rows) + "\n</svg>\n")
+
+
+def covers(kind, shape, x, y):
+    """Whether the point (x, y) of the 32 x 32 grid lies inside the shape."""
+    if kind == "rect":
+        left, top, w, h, r = shape
+        if not (left <= x < left + w and top <= y < top + h):
+            return False
+        cx = min(max(x, left + r), left + w - r)  # nearest point of the inner rectangle
+        cy = min(max(y, top + r), top + h - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    inside = False
+    for (x1, y1), (x2, y2) in zip(shape, shape[1:] + shape[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def icon_png(size, samples=4):
+    """The icon drawn at size x size pixels, each pixel the mean of samples x samples points."""
+    import struct
+    import zlib
+    colours = [tuple(int(fill[i:i + 2], 16) for i in (1, 3, 5)) for _, _, fill in ICON_SHAPES]
+    scale = 32 / size
+    rows = bytearray()
+    for py in range(size):
+        rows.append(0)  # no filter
+        for px in range(size):
+            acc = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) * scale
+                    y = (py + (sy + 0.5) / samples) * scale
+                    for (kind, shape, _), colour in zip(reversed(ICON_SHAPES), reversed(colours)):
+                        if covers(kind, shape, x, y):
+                            acc[0] += colour[0]
+                            acc[1] += colour[1]
+                            acc[2] += colour[2]
+                            acc[3] += 1
+                            break
+            n = acc[3]
+            # Colour is averaged over the covered points only, alpha over all of them.
+            rows += bytes((acc[0] // n, acc[1] // n, acc[2] // n) if n else (0, 0, 0))
+            rows.append(255 * n // (samples * samples))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -127,7 +197,7 @@ def main():
             with open(os.path.join(OUT, file), "w") as f:
                 f.write(picture(name, state))
             files.append(file)
-    for file, text in (("logo.svg", LOGO), ("icon.svg", ICON)):
+    for file, text in (("logo.svg", LOGO), ("icon.svg", icon_svg())):
         with open(os.path.join(OUT, file), "w") as f:
             f.write(text)
         files.append(file)
@@ -136,6 +206,8 @@ def main():
         for file in files:
             f.write(f"  <file alias=\"{file}\">pictures/{file}</file>\n")
         f.write("</qresource>\n</RCC>\n")
+    with open(ICON_PNG, "wb") as f:
+        f.write(icon_png(ICON_PNG_SIZE))
 
 
 if __name__ == "__main__":

@@ -13,9 +13,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ToolSettings.h"
+#include "model/ToolVersion.h"
 #include "model/ValueText.h"
 #include "sim/SimBootLoader.h"
 #include "sim/SimDevice.h"
@@ -217,8 +219,9 @@ int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std
     return 2;
 }
 
-void PrintUsage() {
-    std::cerr << "usage: tunewise-devsim --state FILE [side options]\n"
+void PrintUsage(std::ostream& outStream) {
+    outStream << "usage: tunewise-devsim --state FILE [side options]\n"
+                 "       tunewise-devsim -h | --help | --version\n"
                  "serial side:\n"
                  "  --serial-link PATH         serve the serial protocol on a pseudo-terminal;\n"
                  "                             PATH becomes a symbolic link to it\n"
@@ -253,6 +256,17 @@ void PrintUsage() {
 int main(int argc, char** argv) {
     const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption,
                                              ParseBootLoaderOption, ParseNetworkOption};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            PrintUsage(std::cout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "tunewise-devsim " << tunewise::settings::kToolVersion << '\n';
+            return 0;
+        }
+    }
     DevsimOptions options;
     for (int i = 1; i < argc;) {
         std::string error;
@@ -265,14 +279,14 @@ int main(int argc, char** argv) {
         if (taken <= 0) {
             std::cerr << "tunewise-devsim: "
                       << (taken < 0 ? error : "unknown option " + std::string(argv[i])) << '\n';
-            PrintUsage();
+            PrintUsage(std::cerr);
             return 2;
         }
         i += taken;
     }
     if (options.stateFile.empty()) {
         std::cerr << "tunewise-devsim: --state FILE is required\n";
-        PrintUsage();
+        PrintUsage(std::cerr);
         return 2;
     }
 

@@ -132,7 +132,8 @@ TEST_F(SerialCli, DevsimProgramServesTheSerialLinkUntilTerminated) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::freopen(out.c_str(), "w", stdout);
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+            _exit(126);
         execl(TUNEWISE_DEVSIM, TUNEWISE_DEVSIM, "--state", state.c_str(), "--serial-link",
               link.c_str(), static_cast<char*>(nullptr));
         _exit(127);
