@@ -112,7 +112,7 @@ TEST_F(ProductInfoTest, SaveFileProposesTheSerialNumberAndReportsFailure) {
     EXPECT_TRUE(QFile::exists(prompts.saveAnswer));
     EXPECT_TRUE(prompts.messages.empty());
     // The file holds the device password: the owner's alone.
-    EXPECT_EQ(QFile::permissions(prompts.saveAnswer) & 0x0FFF,
+    EXPECT_EQ(QFile::permissions(prompts.saveAnswer),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     prompts.saveAnswer = dir.filePath(QStringLiteral("missing/dir/out.xml"));
