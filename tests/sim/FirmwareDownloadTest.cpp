@@ -231,8 +231,13 @@ TEST_F(FirmwareDownload, StopEndsAWriteThatTheLineDoesNotDrain) {
     ASSERT_EQ(comm_.OpenSerialForFirmware(line.Path()), SerialOpenResult::Opened);
     std::atomic<bool> done{false};
     std::thread deafBootLoader([&] {
+        // Announces itself until the first block has gone out (a signal that comes before
+        // the download begins is dropped with the rest of the stale input).
         const std::array<std::uint8_t, 2> ready{0x00, 0x00};
-        line.Write(ready);
+        while (!done && comm_.FirmwareBlocksSent() == 0) {
+            line.Write(ready);
+            std::this_thread::sleep_for(50ms);
+        }
         const std::array<std::uint8_t, 2> accepted{0xFF, 0x7F};  // never a block's own field
         while (!done) {
             std::this_thread::sleep_for(5ms);
