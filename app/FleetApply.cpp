@@ -317,9 +317,13 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
                     (lastReason.empty() ? "" : " (" + lastReason + ")");
 }
 
-ConfigFileCheck CheckConfigFile(const std::filesystem::path& file, const std::string& codePage) {
+ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage) {
     ConfigFileCheck check;
-    const std::string model = ConfigFileModelName(file);
+    if (!file.Ok()) {
+        check.messages = texts::ConfigFileReadMessages(file);
+        return check;
+    }
+    const std::string model = ConfigDocumentModelName(file.bytes);
     // A record of the model the file names, so that the reader takes the file as its own.
     ProductInfoBlock block{};
     const DeviceText text(codePage);

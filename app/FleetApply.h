@@ -19,6 +19,7 @@
 
 #include "app/ChangeList.h"
 #include "app/TargetsFile.h"
+#include "configfile/ConfigFileSource.h"
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
 
@@ -41,7 +42,7 @@ struct DeviceReport {
 struct FleetOptions {
     LinkOptions link;  // a transcript path gets ".ADDRESS" added: one transcript per device
     std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage);
-    std::filesystem::path configFile;
+    ConfigFileRead configFile;  // read once, before any device: every device gets the same bytes
     std::string password;  // the same for every device
     int jobs = 8;
     bool dryRun = false;
@@ -92,6 +93,6 @@ struct ConfigFileCheck {
     std::vector<std::string> messages;
     ProductDataStruct record;  // the file's values (its `ip` decides clashes of new addresses)
 };
-ConfigFileCheck CheckConfigFile(const std::filesystem::path& file, const std::string& codePage);
+ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage);
 
 }  // namespace tunewise

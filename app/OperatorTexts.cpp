@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/os/SystemError.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise::texts {
@@ -32,22 +33,24 @@ std::string AboutFile(const std::string& path, const std::string& why) {
     return path.empty() ? why : path + ": " + why;
 }
 
+}  // namespace
+
 std::string FileRefusal(const ConfigFileRead& file) {
     switch (file.status) {
         case ConfigFileReadStatus::Read:
             return {};
         case ConfigFileReadStatus::CannotOpen:
         case ConfigFileReadStatus::ReadFailed:
-            return AboutFile(file.path, std::strerror(file.error));
+            return AboutFile(file.path, SystemErrorText(file.error));
         case ConfigFileReadStatus::NotRegularFile:
             return AboutFile(file.path, "not a regular file");
         case ConfigFileReadStatus::TooLarge:
-            return AboutFile(file.path, "larger than " +
-                                            std::to_string(settings::kConfigFileMaxBytes) +
-                                            " bytes, more than any configuration file holds");
+            return AboutFile(file.path, "larger than " + std::to_string(file.limit) + " bytes");
     }
     return {};
 }
+
+namespace {
 
 // Why a document could not be taken, on a line of its own; empty when nothing more is known.
 std::string ConfigLoadReason(const ConfigLoadResult& result) {

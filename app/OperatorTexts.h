@@ -62,6 +62,10 @@ std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result);
 // import of it shows, for a command that checks the file before it connects.
 std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file);
 
+// "path: why" for a file ReadConfigFileBytes refused (the system's reason, not a regular file,
+// over the limit); empty when it was read.
+std::string FileRefusal(const ConfigFileRead& file);
+
 // The message of a failed export, with the system's reason on a second line; empty when the
 // file was written.
 std::string ConfigSaveMessage(const ConfigSaveResult& result);

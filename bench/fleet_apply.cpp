@@ -64,7 +64,7 @@ Result ApplyTo(int count, const Ipv4& first, const std::filesystem::path& folder
 
     FleetOptions fleetOptions;
     fleetOptions.link.tcpPort = fleet.TcpPort();
-    fleetOptions.configFile = file;
+    fleetOptions.configFile = ReadConfigFileBytes(file);
     fleetOptions.password = std::string(settings::kDefaultDevicePassword);
     fleetOptions.jobs = count;
     FleetApply apply(fleetOptions, targets.Rows());

@@ -27,7 +27,7 @@ namespace tunewise::cli {
 
 namespace {
 
-constexpr std::uintmax_t kMaxTargetsBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxTargetsBytes = 4 * 1024 * 1024;
 
 // Set by SIGINT; the engine consults it before each device and in every wait.
 std::atomic<bool> applyInterrupted{false};
@@ -49,24 +49,13 @@ struct ApplyArgs {
 
 // The targets file's text, or a problem.
 std::optional<std::string> ReadTargets(const std::string& path, std::string& problem) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) {
-        problem = path + ": not a readable regular file";
+    // The same guarded read as the configuration file's: a FIFO or a device cannot hang it.
+    ConfigFileRead file = ReadConfigFileBytes(path, kMaxTargetsBytes);
+    if (!file.Ok()) {
+        problem = texts::FileRefusal(file);
         return std::nullopt;
     }
-    if (std::filesystem::file_size(path, ec) > kMaxTargetsBytes || ec) {
-        problem = path + ": larger than 4 MiB";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        problem = path + ": cannot be read";
-        return std::nullopt;
-    }
-    return text.str();
+    return std::move(file.bytes);
 }
 
 // Lists the problems found before anything was sent; the usage exit status.
@@ -132,7 +121,9 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
 
     // Everything is checked first.
     std::vector<std::string> problems;
-    const ConfigFileCheck file = CheckConfigFile(args.file, options.deviceCodePage);
+    // Read once: every device gets these bytes, whatever happens to the file meanwhile.
+    ConfigFileRead configFile = ReadConfigFileBytes(args.file);
+    const ConfigFileCheck file = CheckConfigFile(configFile, options.deviceCodePage);
     for (const std::string& message : file.messages)
         problems.push_back(args.file + ": " + message);
     std::string readProblem;
@@ -161,7 +152,7 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     FleetOptions fleetOptions;
     fleetOptions.link = options.link;
     fleetOptions.deviceCodePage = options.deviceCodePage;
-    fleetOptions.configFile = args.file;
+    fleetOptions.configFile = std::move(configFile);
     fleetOptions.password = *password;
     fleetOptions.jobs = args.jobs;
     fleetOptions.dryRun = args.dryRun;

@@ -39,6 +39,7 @@ ConfigFileRead Refused(ConfigFileRead result, ConfigFileReadStatus status, int e
 
 ConfigFileRead ReadConfigFileBytes(const std::filesystem::path& path, std::size_t limit) {
     ConfigFileRead result;
+    result.limit = limit;
     result.path = path.string();
 
     // What is plainly not a regular file is not even opened: opening a device can have

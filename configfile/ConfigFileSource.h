@@ -27,6 +27,7 @@ struct ConfigFileRead {
     std::string path;         // the file as the caller named it
     int error = 0;            // errno of a failed open, fstat or read
     std::uintmax_t size = 0;  // the size the file reported (TooLarge)
+    std::size_t limit = 0;    // the limit it was read under
     std::string bytes;        // the whole file when Read
     bool Ok() const { return status == ConfigFileReadStatus::Read; }
 };

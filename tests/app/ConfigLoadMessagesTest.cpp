@@ -22,6 +22,7 @@ ConfigLoadResult Refused(ConfigFileReadStatus status, int error = 0) {
     ConfigLoadResult result = Unreadable(ConfigDocumentFault::FileRefused);
     result.file.status = status;
     result.file.error = error;
+    result.file.limit = 1024 * 1024;
     return result;
 }
 
@@ -38,7 +39,7 @@ TEST(ConfigLoadMessages, SayWhyAFileWasNotTaken) {
         {Refused(ConfigFileReadStatus::ReadFailed, EIO), "/in/hall.xml: Input/output error"},
         {Refused(ConfigFileReadStatus::NotRegularFile), "/in/hall.xml: not a regular file"},
         {Refused(ConfigFileReadStatus::TooLarge),
-         "/in/hall.xml: larger than 1048576 bytes, more than any configuration file holds"},
+         "/in/hall.xml: larger than 1048576 bytes"},
         {parser, "/in/hall.xml: Start-end tags mismatch at offset 12"},
         {Unreadable(ConfigDocumentFault::UnknownEncoding, "EBCDIC-US"),
          "/in/hall.xml: the encoding \"EBCDIC-US\" cannot be read (UTF-8, UTF-16, ISO-8859-1 "

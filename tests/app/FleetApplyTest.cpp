@@ -4,6 +4,7 @@
 // file's new password, identity checks protect the wrong device, and a cancel starts nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,7 @@ class FleetApplyTest : public ::testing::Test {
     FleetOptions Options(const std::filesystem::path& file) const {
         FleetOptions options;
         options.link.tcpPort = fleet_->TcpPort();
-        options.configFile = file;
+        options.configFile = ReadConfigFileBytes(file);
         options.password = std::string(settings::kDefaultDevicePassword);
         options.verifyFirstWait = std::chrono::milliseconds(100);
         options.verifyRetry = std::chrono::milliseconds(100);
@@ -207,9 +208,16 @@ TEST_F(FleetApplyTest, ACancelledRunStartsNoDevice) {
 TEST_F(FleetApplyTest, TheFileIsCheckedBeforeAnyDevice) {
     const auto path = folder_ / "broken.xml";
     std::ofstream(path) << "<Quorvel><Product name=\"QVL-VKT-A2704\"/>";
-    const ConfigFileCheck check = CheckConfigFile(path, "CP1252");
+    const ConfigFileCheck check = CheckConfigFile(ReadConfigFileBytes(path), "CP1252");
     EXPECT_FALSE(check.ok);
     EXPECT_FALSE(check.messages.empty());
+
+    // A FIFO is refused before anything reads from it (the check would block otherwise).
+    const auto fifo = folder_ / "base.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ConfigFileCheck refused = CheckConfigFile(ReadConfigFileBytes(fifo), "CP1252");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.messages.empty());
 }
 
 }  // namespace
