@@ -286,7 +286,8 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
                                   static_cast<std::uint8_t>(*number)};
                 }
         }
-        if (rowOk)
+        // Without an address column no row names a device.
+        if (rowOk && addressColumn)
             file.rows_.push_back(std::move(row));
     }
     if (records.size() == 1)

@@ -26,7 +26,7 @@ bool Named(const pugi::xml_node& node, const char* name) {
 }
 
 // A number cut to `bits` (low bits kept), as the file's fields are.
-std::uint32_t Cut(std::int32_t value, std::uint8_t bits) {
+std::uint32_t Cut(std::int64_t value, std::uint8_t bits) {
     const auto raw = static_cast<std::uint32_t>(value);
     return bits >= 32 ? raw : raw & ((std::uint32_t{1} << bits) - 1);
 }
@@ -132,8 +132,8 @@ class Reader {
                 break;
             case FileRead::Base10:
             case FileRead::Base16: {
-                const std::int32_t number =
-                    ParseNumber(value, field.fileRead == FileRead::Base10 ? 10 : 16);
+                const std::int64_t number =
+                    ParseWideNumber(value, field.fileRead == FileRead::Base10 ? 10 : 16);
                 const std::uint64_t scaled =
                     std::uint64_t{Cut(number, field.fileBits)} * field.scale;
                 asked = number < 0 ? scaled : std::uint64_t(number) * field.scale;

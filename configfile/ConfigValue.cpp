@@ -1,5 +1,6 @@
 #include "configfile/ConfigValue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -30,7 +31,7 @@ std::string EightDigits(std::string_view text) {
 
 }  // namespace
 
-std::int32_t ParseNumber(std::string_view text, int base) {
+std::int64_t ParseWideNumber(std::string_view text, int base) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
@@ -44,7 +45,7 @@ std::int32_t ParseNumber(std::string_view text, int base) {
         i += 2;
     }
     // Magnitude, saturated just past the range so that long digit runs cannot overflow.
-    constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
+    constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::uint32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i]);
@@ -53,11 +54,14 @@ std::int32_t ParseNumber(std::string_view text, int base) {
         magnitude = std::min(magnitude * base + digit, kCap);
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
+    return std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::uint32_t>::max());
+}
+
+std::int32_t ParseNumber(std::string_view text, int base) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        ParseWideNumber(text, base), std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
 }
 
 Ipv4 ParseIpv4Pairs(std::string_view text) {

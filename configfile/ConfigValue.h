@@ -15,6 +15,11 @@ namespace tunewise::config_value {
 // one; no digits gives 0, and a value beyond the signed 32-bit range gives the nearer limit.
 std::int32_t ParseNumber(std::string_view text, int base);
 
+// As ParseNumber, but a value above the signed range is kept up to the largest unsigned 32-bit
+// value (beyond that, that value): a 32-bit field the writer wrote with its top bit set, as an
+// unsigned number, reads back as the same bytes.
+std::int64_t ParseWideNumber(std::string_view text, int base);
+
 // The number cut to the width of its field (low bits kept).
 inline std::uint8_t ParseU8(std::string_view text, int base) {
     return static_cast<std::uint8_t>(ParseNumber(text, base));

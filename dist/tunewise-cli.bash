@@ -14,6 +14,9 @@ declare -gA _tunewise_cli_values=(
     [export]=files
     [import]=files
     [diff]="device files"
+    [apply]=files
+    [--targets]=files
+    [--report]=files
 )
 declare -gA _tunewise_cli_help_cache=()
 

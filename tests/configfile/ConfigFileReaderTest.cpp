@@ -261,6 +261,26 @@ TEST(ConfigFileReader, ValuesAreParsedCutAndClamped) {
     EXPECT_EQ(record.GetTelnet(), 0);  // "2" has no digit of base 2
 }
 
+// A 32-bit field with its top bit set (from a negative number in a file) is written as an
+// unsigned number; the tool's own file must bring the same bytes back.
+TEST(ConfigFileReader, ThirtyTwoBitFieldsSurviveTheirOwnExport) {
+    TempFolder folder;
+    const std::string body =
+        Product("QVL-VKT-A2704") +
+        Config("<Serial><Device0 bps=\"-7600\"/></Serial>"
+               "<Gateway><Gate0 timeout=\"-2\"/></Gateway>");
+    ProductDataStruct loaded = KnownRecord();
+    MessageHost host;
+    ASSERT_EQ(Load(loaded, folder.Write("negative.xml", Document(body)), host), 0);
+    ASSERT_EQ(loaded.GetBps(0), 4294959696u);
+
+    ProductDataStruct again = AllCarriedFieldsChanged();
+    ASSERT_EQ(Load(again, folder.Write("export.xml", ConfigFileText(loaded)), host), 0);
+    EXPECT_EQ(again.GetBps(0), loaded.GetBps(0));
+    EXPECT_EQ(again.GetTimeout(0), loaded.GetTimeout(0));
+    EXPECT_EQ(again, loaded);
+}
+
 TEST(ConfigFileReader, TextsRespectTheirFieldsInDeviceBytes) {
     struct TextCase {
         std::string password;     // as written in the file (UTF-8)

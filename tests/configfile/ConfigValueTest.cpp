@@ -44,6 +44,28 @@ TEST(ConfigValue, NumberParsing) {
         EXPECT_EQ(ParseNumber(c.text, c.base), c.value) << '"' << c.text << "\" base " << c.base;
 }
 
+// The reader's fields take the whole unsigned 32-bit range, so what the writer wrote of a
+// 32-bit field comes back; negatives stay as they were.
+TEST(ConfigValue, WideNumbers) {
+    const struct {
+        const char* text;
+        int base;
+        std::int64_t value;
+    } cases[] = {
+        {"4294959696", 10, 4294959696},
+        {"4294967295", 10, 4294967295},
+        {"4294967296", 10, 4294967295},
+        {"99999999999999999999999999", 10, 4294967295},
+        {"FFFFFFFF", 16, 0xFFFFFFFF},
+        {"-7600", 10, -7600},
+        {"-99999999999", 10, -2147483647 - 1},
+        {"12abc", 10, 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseWideNumber(c.text, c.base), c.value)
+            << '"' << c.text << "\" base " << c.base;
+}
+
 // After the signed clamp the number is cut to its field's width.
 TEST(ConfigValue, CutToWidth) {
     EXPECT_EQ(ParseU16("70000", 10), 4464);
