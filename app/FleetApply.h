@@ -43,7 +43,7 @@ struct FleetOptions {
     LinkOptions link;  // a transcript path gets ".ADDRESS" added: one transcript per device
     std::string deviceCodePage = std::string(settings::kDefaultDeviceCodePage);
     ConfigFileRead configFile;  // read once, before any device: every device gets the same bytes
-    std::string password;  // the same for every device
+    std::string password;       // the same for every device
     int jobs = 8;
     bool dryRun = false;
     bool verify = false;

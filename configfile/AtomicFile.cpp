@@ -1,4 +1,5 @@
 #include "configfile/AtomicFile.h"
+#include "configfile/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,28 +12,6 @@
 namespace tunewise {
 
 namespace {
-
-// A file descriptor that is closed when it goes out of scope.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    // Closes now and reports whether the close itself succeeded.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 std::string ErrorText(const std::string& what, const std::filesystem::path& path, int error) {
     return what + " " + path.string() + ": " + std::strerror(error);
@@ -69,7 +48,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0)
         ::fsync(fd.Get());
 }
@@ -79,7 +59,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string& why) {
     std::filesystem::path temporary;
-    Fd fd(CreateTemporary(target, temporary));
+    FileDescriptor fd(CreateTemporary(target, temporary));
     if (fd.Get() < 0) {
         why = ErrorText("cannot create a file beside", target, errno);
         return false;

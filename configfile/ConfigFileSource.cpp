@@ -1,4 +1,5 @@
 #include "configfile/ConfigFileSource.h"
+#include "configfile/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,22 +12,6 @@
 namespace tunewise {
 
 namespace {
-
-// A file descriptor that is closed when it goes out of scope.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 ConfigFileRead Refused(ConfigFileRead result, ConfigFileReadStatus status, int error = 0) {
     result.status = status;
@@ -50,7 +35,7 @@ ConfigFileRead ReadConfigFileBytes(const std::filesystem::path& path, std::size_
 
     // O_NONBLOCK: should the name have become a FIFO in the meantime, open does not wait for
     // a writer. The descriptor is what gets checked and read from here on.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0)
         return Refused(std::move(result), ConfigFileReadStatus::CannotOpen, errno);
     struct stat opened {};

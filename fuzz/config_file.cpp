@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "FuzzRecord.h"
 #include "app/ChangeList.h"
 #include "configfile/ConfigFile.h"
 #include "model/DeviceText.h"
@@ -48,21 +49,11 @@ class InputFile {
     std::string path_;
 };
 
-ProductDataStruct ConnectedRecord() {
-    ProductDataStruct record;
-    ProductInfoBlock block{};
-    std::memcpy(block.data(), "Quorvel", 7);
-    std::memcpy(block.data() + 16, "QVL-VKT-A2704", 13);
-    record.SetProductInfo(block);
-    record.CheckModel();
-    return record;
-}
-
 // A connected record whose image went once through the tool's own file, so that every field
 // holds a value the reader keeps (a fresh image's zeros are below several fields' ranges and
 // come back clamped, which would tell nothing about the file being fuzzed).
 ProductDataStruct SettledRecord(InputFile& file) {
-    ProductDataStruct record = ConnectedRecord();
+    ProductDataStruct record = fuzz::ConnectedRecord();
     const std::string text = ConfigFileText(record);
     const std::string& path =
         file.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

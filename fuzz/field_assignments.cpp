@@ -10,31 +10,18 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzRecord.h"
 #include "app/ChangeList.h"
 #include "app/FieldAssignments.h"
 #include "model/DeviceText.h"
 #include "model/FieldText.h"
 #include "model/ProductDataStruct.h"
 
-namespace {
-
 using namespace tunewise;
-
-ProductDataStruct ConnectedRecord() {
-    ProductDataStruct record;
-    ProductInfoBlock block{};
-    std::memcpy(block.data(), "Quorvel", 7);
-    std::memcpy(block.data() + 16, "QVL-VKT-A2704", 13);
-    record.SetProductInfo(block);
-    record.CheckModel();
-    return record;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const DeviceText text("CP1252");
-    static const ProductDataStruct connected = ConnectedRecord();
+    static const ProductDataStruct connected = fuzz::ConnectedRecord();
 
     std::vector<std::string> args;
     const std::string_view input(reinterpret_cast<const char*>(data), size);

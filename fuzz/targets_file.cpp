@@ -9,30 +9,17 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "FuzzRecord.h"
 #include "app/TargetsFile.h"
 #include "model/DeviceText.h"
 #include "model/ProductDataStruct.h"
 #include "model/ValueText.h"
 
-namespace {
-
 using namespace tunewise;
-
-ProductDataStruct ConnectedRecord() {
-    ProductDataStruct record;
-    ProductInfoBlock block{};
-    std::memcpy(block.data(), "Quorvel", 7);
-    std::memcpy(block.data() + 16, "QVL-VKT-A2704", 13);
-    record.SetProductInfo(block);
-    record.CheckModel();
-    return record;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const DeviceText text("CP1252");
-    static const ProductDataStruct connected = ConnectedRecord();
+    static const ProductDataStruct connected = fuzz::ConnectedRecord();
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const TargetsFile targets = TargetsFile::Parse(input, text);

@@ -38,8 +38,7 @@ TEST(ConfigLoadMessages, SayWhyAFileWasNotTaken) {
          "/in/hall.xml: No such file or directory"},
         {Refused(ConfigFileReadStatus::ReadFailed, EIO), "/in/hall.xml: Input/output error"},
         {Refused(ConfigFileReadStatus::NotRegularFile), "/in/hall.xml: not a regular file"},
-        {Refused(ConfigFileReadStatus::TooLarge),
-         "/in/hall.xml: larger than 1048576 bytes"},
+        {Refused(ConfigFileReadStatus::TooLarge), "/in/hall.xml: larger than 1048576 bytes"},
         {parser, "/in/hall.xml: Start-end tags mismatch at offset 12"},
         {Unreadable(ConfigDocumentFault::UnknownEncoding, "EBCDIC-US"),
          "/in/hall.xml: the encoding \"EBCDIC-US\" cannot be read (UTF-8, UTF-16, ISO-8859-1 "

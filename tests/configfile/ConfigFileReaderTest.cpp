@@ -266,9 +266,9 @@ TEST(ConfigFileReader, ValuesAreParsedCutAndClamped) {
 TEST(ConfigFileReader, ThirtyTwoBitFieldsSurviveTheirOwnExport) {
     TempFolder folder;
     const std::string body =
-        Product("QVL-VKT-A2704") +
-        Config("<Serial><Device0 bps=\"-7600\"/></Serial>"
-               "<Gateway><Gate0 timeout=\"-2\"/></Gateway>");
+        Product("QVL-VKT-A2704") + Config(
+                                       "<Serial><Device0 bps=\"-7600\"/></Serial>"
+                                       "<Gateway><Gate0 timeout=\"-2\"/></Gateway>");
     ProductDataStruct loaded = KnownRecord();
     MessageHost host;
     ASSERT_EQ(Load(loaded, folder.Write("negative.xml", Document(body)), host), 0);
