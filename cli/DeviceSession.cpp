@@ -9,6 +9,14 @@ namespace {
 bool IsSerial(const CliContext& context) {
     return !context.options.serialPort.empty();
 }
+
+// A failed transfer's message; when the serial line went away under it, why on a second line.
+std::string FailureText(const CliContext& context, std::string_view failure) {
+    std::string text(failure);
+    if (IsSerial(context) && context.comm.SerialLineLost())
+        text += "\n" + std::string(texts::kSerialPortGone);
+    return text;
+}
 }  // namespace
 
 int CheckDeviceNamed(CliContext& context) {
@@ -50,7 +58,7 @@ int LoadFromDevice(CliContext& context) {
     const TransferResult result =
         IsSerial(context) ? context.comm.SerialLoadConfig() : context.comm.EthernetLoad();
     if (result != TransferResult::Done) {
-        context.host.ShowMessage(std::string(texts::kLoadFailed));
+        context.host.ShowMessage(FailureText(context, texts::kLoadFailed));
         DisconnectDevice(context);
         return kExitFailed;
     }
@@ -60,9 +68,10 @@ int LoadFromDevice(CliContext& context) {
 int SaveToDevice(CliContext& context) {
     const TransferResult result =
         IsSerial(context) ? context.comm.SerialSaveConfig() : context.comm.EthernetSaveConfig();
+    const std::string failure = FailureText(context, texts::kSaveFailed);
     DisconnectDevice(context);
     if (result != TransferResult::Done) {
-        context.host.ShowMessage(std::string(texts::kSaveFailed));
+        context.host.ShowMessage(failure);
         return kExitFailed;
     }
     context.host.ShowMessage(std::string(texts::kSaveSuccess));

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/OperatorTexts.h"
 #include "sim/SimDevice.h"
 #include "sim/SimSerialPort.h"
 
@@ -107,6 +108,22 @@ TEST_F(SerialCli, FailuresGoToStandardErrorWithExitStatus) {
 
     EXPECT_EQ(Run({"show"}).status, 2);
     EXPECT_EQ(Run({"--serial", silent.Path(), "show", "extra"}).status, 2);
+}
+
+// The line goes dead in the middle of a save: the failure, then why, and exit status 1.
+TEST_F(SerialCli, ALineThatGoesAwaySaysSo) {
+    SimDevice device;
+    SerialFaults faults;
+    faults.hangUpSaveFrame = 2;
+    SimSerialPort port(device, faults);
+    ASSERT_TRUE(port.Start()) << port.Error();
+
+    const CliRun run = Run({"--serial", port.Path(), "set", "description=gone"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string(tunewise::texts::kSaveFailed) + "\n" +
+                           std::string(tunewise::texts::kSerialPortGone)),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(SerialCli, PortsListsThePathsGivenByOptionLast) {
