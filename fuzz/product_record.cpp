@@ -1,7 +1,10 @@
-// The record from arbitrary product blocks and images, with every getter and every text form
-// of every field. Input: a selector byte (code page, text limit), the length of a text and
-// the text, then up to 128 bytes of product block and up to 856 bytes of image. The text is
-// parsed as a value of every field, as a key, an address and an end-data form.
+// The record from arbitrary product blocks and images, with every getter and the text forms
+// of a field. Input: a selector byte (code page, text limit), a byte that picks the field,
+// the length of a text and the text, then up to 128 bytes of product block and up to 856
+// bytes of image. Every getter is read; the picked field is shown, formatted and parsed back
+// (each of its ports and gates) and the text is parsed as its value, as a key, an address and
+// an end-data form. One field per input keeps each run short; the fuzzer reaches every field
+// through the picking byte.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -90,10 +93,12 @@ void ReadEveryGetter(const ProductDataStruct& record) {
     }
 }
 
-// Every field as `show` prints it, and that form given back as `set` would take it.
-void FormatEveryField(const ProductDataStruct& record, const DeviceText& text) {
-    for (const FieldRef& ref : FieldTable::Refs()) {
-        const ConfigField& field = *ref.field;
+// The field, at each of its ports and gates, as `show` prints it, and that form given back as
+// `set` would take it.
+void FormatField(const ProductDataStruct& record, const ConfigField& field,
+                 const DeviceText& text) {
+    for (std::uint8_t index = 0; index < field.Count(); ++index) {
+        const FieldRef ref{&field, index};
         FieldText::Shown(ref, record, text);
         FieldText::Allowed(field);
         const FieldValue value = ref.Get(record);
@@ -111,24 +116,22 @@ void FormatEveryField(const ProductDataStruct& record, const DeviceText& text) {
     }
 }
 
-// The text as a value of every field, stored through the record where it is taken.
-void ParseAsEveryField(const ProductDataStruct& record, std::string_view value,
-                       const DeviceText& text) {
-    for (const ConfigField& field : FieldTable::Fields()) {
-        const FieldText::Parsed parsed = FieldText::Parse(field, value, text);
-        if (!parsed.value) {
-            fuzz::Check(!parsed.error.empty(), "a refused value says why");
-            continue;
-        }
-        if (const auto* device = std::get_if<std::string>(&*parsed.value))
-            fuzz::Check(device->size() <= field.max, "a text taken fits its field");
-        ProductDataStruct copy = record;
-        for (std::uint8_t index = 0; index < field.Count(); ++index) {
-            const FieldRef ref{&field, index};
-            ref.Set(copy, *parsed.value);
-            FieldText::Format(field, ref.Get(copy), text);
-            ref.Bytes(copy);
-        }
+// The text as a value of the field, stored through the record where it is taken.
+void ParseAsField(const ProductDataStruct& record, const ConfigField& field, std::string_view value,
+                  const DeviceText& text) {
+    const FieldText::Parsed parsed = FieldText::Parse(field, value, text);
+    if (!parsed.value) {
+        fuzz::Check(!parsed.error.empty(), "a refused value says why");
+        return;
+    }
+    if (const auto* device = std::get_if<std::string>(&*parsed.value))
+        fuzz::Check(device->size() <= field.max, "a text taken fits its field");
+    ProductDataStruct copy = record;
+    for (std::uint8_t index = 0; index < field.Count(); ++index) {
+        const FieldRef ref{&field, index};
+        ref.Set(copy, *parsed.value);
+        FieldText::Format(field, ref.Get(copy), text);
+        ref.Bytes(copy);
     }
 }
 
@@ -160,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t selector = input.Byte();
     const DeviceText& text = texts[selector & 3];
     const std::size_t limit = selector >> 2;
+    const auto fields = FieldTable::Fields();
+    const ConfigField& field = fields[input.Byte() % fields.size()];
     const auto valueBytes = input.Take(input.Byte());
     const std::string_view value(reinterpret_cast<const char*>(valueBytes.data()),
                                  valueBytes.size());
@@ -170,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.CheckModel();
 
     ReadEveryGetter(record);
-    FormatEveryField(record, text);
-    ParseAsEveryField(record, value, text);
+    FormatField(record, field, text);
+    ParseAsField(record, field, value, text);
     ParseAsKeyAndForms(value, limit, text);
 
     record.ClearProductInfo();

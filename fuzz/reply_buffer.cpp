@@ -32,12 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReplyBuffer::TextContains(input, keyword);
 
     static ReplyBuffer reply;  // 4 KiB: one for the run, cleared for each input
+    static std::vector<std::uint8_t> flood;
     reply.Clear();
-    while (!input.empty()) {
+    // Once the buffer is full nothing received changes it, so the chunks end there.
+    while (!input.empty() && !reply.Room().empty()) {
         // A length byte of 255 stands for a large delivery of one repeated byte, larger than
         // any room, so that short inputs reach a full buffer too.
         const std::size_t asked = byte();
-        std::vector<std::uint8_t> flood;
         if (asked == 255)
             flood.assign(ReplyBuffer::kSize, static_cast<std::uint8_t>(byte()));
         const std::span<const std::uint8_t> chunk =
@@ -54,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                reply.Bytes().begin() + static_cast<std::ptrdiff_t>(before)),
                     "the received bytes are kept as they came");
         reply.Passes(keyword);
-        reply.Passes("login:");
-        reply.Passes("Password:");
-        reply.Passes("OK");
     }
+    // The session's own keywords, on what was received.
+    reply.Passes("login:");
+    reply.Passes("Password:");
+    reply.Passes("OK");
     // More than the room: the count stops one byte short of the end.
     reply.Added(ReplyBuffer::kSize);
     fuzz::Check(reply.Count() == ReplyBuffer::kSize - 1, "the count never reaches the end");

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace tunewise {
@@ -97,9 +99,29 @@ std::size_t C1AtFront(std::string_view in, bool inputIsUtf8, const DeviceText::C
     return 2;
 }
 
+// This thread's converter from `from` to `to`, opened once and returned in its initial
+// state: opening one loads the code page's tables, which costs far more than most texts'
+// conversion. Each thread has its own, as a converter carries state while it works. The
+// tool uses a handful of code pages; should a thread ever ask for many, it starts afresh.
+Converter& CachedConverter(const std::string& to, const std::string& from) {
+    constexpr std::size_t kMostKept = 16;
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+    auto key = std::make_pair(to, from);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() >= kMostKept)
+            cache.clear();
+        found = cache.emplace(std::move(key), std::make_unique<Converter>(to, from)).first;
+    }
+    Converter& converter = *found->second;
+    if (converter.Valid())
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    return converter;
+}
+
 std::string Convert(const std::string& to, const std::string& from, std::string_view in,
                     bool inputIsUtf8, std::size_t limit, const DeviceText::C1Bytes& c1) {
-    Converter converter(to, from);
+    Converter& converter = CachedConverter(to, from);
     if (!converter.Valid())
         return AsciiOnly(in, inputIsUtf8, limit);
 
