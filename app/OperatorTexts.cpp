@@ -92,8 +92,104 @@ std::string_view EthernetConnectFailure(EthernetConnectResult result) {
     return kLoginFailed;
 }
 
+namespace {
+
+// What failed in a connect that ended with `result`, and what to do; empty when the first
+// line says it all.
+std::string EthernetConnectHint(EthernetConnectResult result, const std::string& where,
+                                const EthernetConnectDetail& detail) {
+    switch (result) {
+        case EthernetConnectResult::Connected:
+        case EthernetConnectResult::NotInitialised:
+        case EthernetConnectResult::Cancelled:
+            return {};
+        case EthernetConnectResult::ConnectFailed:
+        case EthernetConnectResult::NoGreeting: {
+            std::string why = detail.reason;
+            if (why.empty())
+                why = "the device answered with " + std::to_string(detail.greetingBytes) +
+                      " bytes instead of its greeting";
+            return where + ": " + why +
+                   ". Check the address and that the device is on, then connect again.";
+        }
+        case EthernetConnectResult::PasswordRefused:
+            return "The device refused the password: connect again with the device's password.";
+        case EthernetConnectResult::NoPasswordPrompt:
+            return where + ": the device did not ask for the password" +
+                   (detail.reason.empty() ? std::string() : " (" + detail.reason + ")") +
+                   ". Connect again.";
+        case EthernetConnectResult::NoLoginAnswer:
+            return where + ": the device did not answer the password. Connect again.";
+        case EthernetConnectResult::ProductInfoFailed:
+            return "The device's product information did not arrive. Connect again.";
+        case EthernetConnectResult::ConfigFailed:
+            return "The device's configuration did not arrive. Connect again.";
+        case EthernetConnectResult::UnknownCompany:
+        case EthernetConnectResult::UnknownProduct:
+        case EthernetConnectResult::FirmwareNotSupported:
+            return "This tool does not configure that device.";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string EthernetConnectMessage(EthernetConnectResult result, const std::string& address,
+                                   std::uint16_t port, const EthernetConnectDetail& detail) {
+    if (result == EthernetConnectResult::Connected || result == EthernetConnectResult::Cancelled)
+        return {};
+    std::string text(EthernetConnectFailure(result));
+    const std::string hint =
+        EthernetConnectHint(result, address + ":" + std::to_string(port), detail);
+    if (!hint.empty())
+        text += "\n" + hint;
+    return text;
+}
+
+std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action) {
+    std::string named;
+    for (const std::string& page : pages)
+        named += (named.empty() ? "" : ", ") + page;
+    return "Edits on " + named + " have not been saved.\n" + std::string(action);
+}
+
 std::string_view FirmwareMessage(FirmwareResult result) {
     return result == FirmwareResult::Updated ? kUpdateSuccess : kUpdateFail;
+}
+
+std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
+                                  std::uint32_t blocksTotal) {
+    const std::string block =
+        "block " + std::to_string(blocksSent) + " of " + std::to_string(blocksTotal);
+    std::string step;
+    switch (result) {
+        case FirmwareResult::Updated:
+            return std::string(kUpdateSuccess);
+        case FirmwareResult::NoImage:
+            step = "There was no firmware image to send: choose an image, then Run.";
+            break;
+        case FirmwareResult::PortClosed:
+            step = "The serial port closed: check the adapter and the cable, then Run again.";
+            break;
+        case FirmwareResult::NoAnswer:
+            step = blocksSent == 0
+                       ? "No ready signal from the boot loader: check the cable, restart the "
+                         "device into its boot loader, then Run again."
+                       : "The boot loader did not answer " + block + ": Run again.";
+            break;
+        case FirmwareResult::BlockRefused:
+            step = "The boot loader refused " + block + ": Run again.";
+            break;
+        case FirmwareResult::Stopped:
+            step = (blocksSent == 0 ? std::string("The update was stopped before the first block")
+                                    : "The update was stopped after " + block) +
+                   ": Run it again before using the device.";
+            break;
+        case FirmwareResult::Busy:
+            step = "Another update was running: wait for it to end.";
+            break;
+    }
+    return std::string(kUpdateFail) + "\n" + step;
 }
 
 std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result) {

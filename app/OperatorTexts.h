@@ -3,6 +3,7 @@
 // are the system's own, misspellings included.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,29 @@ inline constexpr std::string_view kSerialPortGone =
 // link itself has shown.
 std::string_view EthernetConnectFailure(EthernetConnectResult result);
 
+// The window's message after a failed Ethernet connect: the text above, then on a second line
+// what failed and what to do (for "Connect Fail" the device's address and port and the
+// system's reason). Empty when there is nothing to show: connected, or the operator cancelled
+// the login.
+std::string EthernetConnectMessage(EthernetConnectResult result, const std::string& address,
+                                   std::uint16_t port, const EthernetConnectDetail& detail);
+
+// The question before Load or Disconnect throws away edits that were not saved; `pages` names
+// the pages that hold them.
+inline constexpr std::string_view kDiscardBeforeLoad =
+    "Load the configuration from the device again and lose them?";
+inline constexpr std::string_view kDiscardBeforeDisconnect = "Disconnect and lose them?";
+std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action);
+
 // Firmware download.
 inline constexpr std::string_view kUpdateSuccess = "Update Success.";
 inline constexpr std::string_view kUpdateFail = "Update Fail.";
 std::string_view FirmwareMessage(FirmwareResult result);
+// The same with, for a failure, the step that failed and what to do on a second line.
+// `blocksSent` counts the blocks sent (the last one sent is block `blocksSent`, counted from
+// 1) of `blocksTotal`.
+std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
+                                  std::uint32_t blocksTotal);
 
 // Configuration file.
 inline constexpr std::string_view kConfigSaveFailed = "[Error] Config Data Save Failed!";

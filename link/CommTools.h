@@ -109,6 +109,8 @@ class CommTools {
     // Ethernet configuration session.
     void InitSocket();
     EthernetConnectResult EthernetConnect(const std::string& address);
+    // Why the last EthernetConnect failed, as far as the link knows.
+    const EthernetConnectDetail& LastEthernetConnect() const { return ethernetConnectDetail_; }
     TransferResult EthernetLoadProductInfo();
     TransferResult EthernetLoadConfig();
     TransferResult EthernetLoad();
@@ -201,6 +203,7 @@ class CommTools {
 
     // TCP session state.
     TcpStream tcpSocket;
+    EthernetConnectDetail ethernetConnectDetail_;
     EthernetConnectResult RunEthernetConnect(const std::string& address);
     TransferResult RunEthernetLoadProductInfo();
     TransferResult RunEthernetLoadConfig();

@@ -220,8 +220,10 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         return EthernetConnectResult::NotInitialised;
     LinkHost& host = *serialOwner;
     tcpSocket.Close();
+    ethernetConnectDetail_ = {};
     std::string why;
     if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
+        ethernetConnectDetail_.reason = why;
         host.ShowMessage(WithReason(kConnectFailed, why));
         tcpSocket.Close();
         return EthernetConnectResult::ConnectFailed;
@@ -246,6 +248,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     if (reply.Count() < kMinGreeting) {
         // A connect that failed (nothing listening, no route) or never completed says why.
         const int failure = tcpSocket.Connecting() ? ETIMEDOUT : tcpSocket.Failure();
+        ethernetConnectDetail_ = {SystemReason(failure), reply.Count()};
         if (failure != 0)
             host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
@@ -263,6 +266,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     const PhaseEnd prompt = AwaitReply(tcpSocket, host, reply, "Password", {}, false);
     TranscribeLoginReply(transcript_, "password prompt", reply);
     if (prompt != PhaseEnd::Keyword) {
+        ethernetConnectDetail_.reason = SystemReason(tcpSocket.Failure());
         host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;

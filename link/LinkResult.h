@@ -4,6 +4,8 @@
 // to say.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tunewise {
@@ -71,6 +73,12 @@ enum class EthernetConnectResult {
     UnknownCompany,        // shown: "not supported product.\n (Unknown company.)"
     UnknownProduct,        // shown: "not supported product.\n (Unknown Product.)"
     FirmwareNotSupported,  // shown: "Not supported Firmware Version. ..." with the web address
+};
+
+// What the last EthernetConnect learned about why it failed, for the caller's message.
+struct EthernetConnectDetail {
+    std::string reason;             // the system's reason (connect refused, timed out, reset)
+    std::size_t greetingBytes = 0;  // greeting bytes that arrived before the device fell silent
 };
 
 // StartDiscovery. Nothing is shown; ProbeError() says why it failed.

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/ProductDataStruct.h"
+#include "sim/SimDevice.h"
+
 namespace tunewise::sim {
 
 namespace {
@@ -28,6 +31,17 @@ SimDiscovery::Block SimDiscovery::MakeBlock(const std::string& model,
     std::memcpy(block.data() + 18, description.data(),
                 std::min<std::size_t>(description.size(), block.size() - 19));
     return block;
+}
+
+std::function<std::vector<SimDiscovery::Identity>()> SimDiscovery::Following(
+    const SimDevice& device) {
+    return [&device] {
+        ProductDataStruct state;
+        state.SetProductInfo(device.ProductInfo());
+        state.SetConfigImage(device.Image());
+        return std::vector<Identity>{
+            {{}, MakeBlock(state.GetModelName(), state.GetDescription()), 132}};
+    };
 }
 
 SimDiscovery::SimDiscovery(Options options) : options_(std::move(options)) {}
@@ -126,6 +140,8 @@ void SimDiscovery::Answer(const sockaddr_in& to) {
         std::lock_guard lock(mutex_);
         devices = options_.devices;
     }
+    if (options_.current)
+        devices = options_.current();
     for (const Identity& device : devices) {
         std::vector<std::uint8_t> answer(std::max<std::size_t>(device.answerSize, 130), 0);
         answer[0] = 0x01;

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "link/os/UniqueFd.h"
 
 namespace tunewise::sim {
+
+class SimDevice;
 
 class SimDiscovery {
   public:
@@ -34,12 +37,18 @@ class SimDiscovery {
         // The address it listens on; 0.0.0.0: every local address (broadcasts included).
         std::array<std::uint8_t, 4> address{};
         std::vector<Identity> devices;
+        // When set, asked at each probe for the identities that answer it (a device whose
+        // description changes while it runs); `devices` is then not used.
+        std::function<std::vector<Identity>()> current;
         bool burst = true;  // all answers back to back; else 1 ms apart
     };
 
     // A device block: model name at offset 2, description at offset 18 (both zero-ended,
     // cut to their fields).
     static Block MakeBlock(const std::string& model, const std::string& description);
+    // For Options::current: `device` answering with its model and description as they are at
+    // the probe. The device must outlive the responder.
+    static std::function<std::vector<Identity>()> Following(const SimDevice& device);
 
     explicit SimDiscovery(Options options);
     ~SimDiscovery();

@@ -383,13 +383,10 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<SimDiscovery> discovery;
     if (!fleet && options.discoveryPort >= 0) {
-        tunewise::ProductDataStruct state;
-        state.SetProductInfo(device.ProductInfo());
-        state.SetConfigImage(device.Image());
+        // The device answers with its description as it is now, saves included.
         SimDiscovery::Options answers;
         answers.port = static_cast<std::uint16_t>(options.discoveryPort);
-        answers.devices.push_back(
-            {{}, SimDiscovery::MakeBlock(state.GetModelName(), state.GetDescription()), 132});
+        answers.current = SimDiscovery::Following(device);
         discovery = std::make_unique<SimDiscovery>(answers);
         if (discovery->Start() != 0) {
             std::cerr << "tunewise-devsim: discovery: cannot use port " << options.discoveryPort

@@ -39,6 +39,8 @@ class FakeFirmwareLink : public FirmwareLink {
         changed_.notify_all();
     }
     bool TakeActivity() override { return activity_.exchange(false); }
+    std::uint32_t BlocksSent() const override { return 0; }
+    std::uint32_t BlocksTotal() const override { return 0; }
 
     void Finish(FirmwareResult result) {
         std::lock_guard lock(mutex_);
@@ -210,7 +212,9 @@ TEST_F(FirmupDlgTest, FailureAllowsAnotherRun) {
     StartDownload();
     link.Finish(FirmwareResult::NoAnswer);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
-    EXPECT_EQ(prompts.messages[0], "Update Fail.");
+    EXPECT_EQ(prompts.messages[0],
+              "Update Fail.\nNo ready signal from the boot loader: check the cable, restart the "
+              "device into its boot loader, then Run again.");
     EXPECT_TRUE(Run()->isEnabled());
     EXPECT_TRUE(Images()->isEnabled());
     StartDownload();

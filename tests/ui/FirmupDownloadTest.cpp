@@ -78,15 +78,41 @@ TEST_F(FirmupDownloadTest, WholeImageThroughTheDialog) {
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + GetImageLength(1), report.image.begin()));
 }
 
-TEST_F(FirmupDownloadTest, SilentBootLoaderFails) {
-    sim::BootLoaderOptions options;
-    options.faults.noReady = true;
-    options.baudRate = 0;
-    Open(options);
-    Click(Find<QPushButton>(dialog.get(), "runButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 60000);
-    EXPECT_EQ(prompts.messages[0], "Update Fail.");
-    EXPECT_TRUE(Find<QPushButton>(dialog.get(), "runButton")->isEnabled());
+// "Update Fail." says on a second line which step failed.
+TEST_F(FirmupDownloadTest, FailuresNameTheStepThatFailed) {
+    struct Case {
+        const char* name;
+        sim::BootLoaderFaults faults;
+        QString step;  // %1: the image's block count
+    };
+    sim::BootLoaderFaults silent;
+    silent.noReady = true;
+    sim::BootLoaderFaults refusing;
+    refusing.repeatAtBlock = 2;
+    refusing.repeatCount = 1000;
+    sim::BootLoaderFaults mute;
+    mute.silentAtBlock = 1;
+    const Case cases[] = {
+        {"no ready signal", silent,
+         "No ready signal from the boot loader: check the cable, restart the device into its "
+         "boot loader, then Run again."},
+        {"block refused", refusing, "The boot loader refused block 3 of %1: Run again."},
+        {"block not answered", mute, "The boot loader did not answer block 2 of %1: Run again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::BootLoaderOptions options;
+        options.faults = c.faults;
+        options.baudRate = 0;
+        Open(options);
+        Click(Find<QPushButton>(dialog.get(), "runButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 60000);
+        EXPECT_EQ(prompts.messages[0],
+                  QStringLiteral("Update Fail.\n") + c.step.arg(comm.FirmwareBlocksTotal()));
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "runButton")->isEnabled());
+        TearDown();
+        prompts = AnsweringPrompts();
+    }
 }
 
 TEST_F(FirmupDownloadTest, ClosingStopsTheDownloadBeforeThePortCloses) {

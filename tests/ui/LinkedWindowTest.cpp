@@ -197,7 +197,6 @@ TEST_F(LinkedWindowTest, EthernetConnectFailures) {
     const Case cases[] = {
         {"short greeting", shortGreeting, "9417", "Connect Fail"},
         {"wrong password", refuses, "1111", "Password Error"},
-        {"login cancelled", {}, std::nullopt, "Login Failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +204,9 @@ TEST_F(LinkedWindowTest, EthernetConnectFailures) {
         prompts.passwords = {c.password};
         ConnectEthernet();
         ASSERT_FALSE(prompts.messages.empty());
-        EXPECT_EQ(prompts.messages.back(), QString::fromLatin1(c.message));
+        // What failed and what to do follow on a second line (WindowFlowTest).
+        EXPECT_EQ(prompts.messages.back().section(QLatin1Char('\n'), 0, 0),
+                  QString::fromLatin1(c.message));
         EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
         EXPECT_EQ(Progress()->value(), 300);
         TearDown();

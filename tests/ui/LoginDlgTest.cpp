@@ -52,12 +52,11 @@ TEST_F(LoginDlgTest, EnterWithPasswordAccepts) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(LoginDlgTest, EscapeAndSpaceDoNothingOnlyCancelCancels) {
+TEST_F(LoginDlgTest, SpaceDoesNothingCancelAndEscapeCancel) {
     QTest::keyClicks(password, QStringLiteral("pw"));
     auto* cancel = Find<QPushButton>(dialog.get(), "cancelButton");
     for (QWidget* target : {static_cast<QWidget*>(password), static_cast<QWidget*>(cancel)}) {
         target->setFocus();
-        QTest::keyClick(target, Qt::Key_Escape);
         QTest::keyClick(target, Qt::Key_Space);
     }
     EXPECT_TRUE(dialog->isVisible());
@@ -65,6 +64,16 @@ TEST_F(LoginDlgTest, EscapeAndSpaceDoNothingOnlyCancelCancels) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(dialog->password, QStringLiteral("pw"));
+
+    // Escape, in the edit or on a button, cancels as well.
+    for (QWidget* target : {static_cast<QWidget*>(password), static_cast<QWidget*>(cancel)}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
 }
 
 }  // namespace

@@ -195,9 +195,10 @@ TEST_F(MainWindowTest, EachDeviceIsListedOncePerSearch) {
     EXPECT_EQ(List()->rowCount(), 1);
 }
 
+// (Enter and Space press a focused tool button: WindowFlowTest.)
 TEST_F(MainWindowTest, EnterEscapeAndSpaceDoNothing) {
     StartWindow();
-    for (const char* name : {"searchButton", "connectButton", "ethernetRadio", "serialRadio"}) {
+    for (const char* name : {"ethernetRadio", "serialRadio", "deviceList"}) {
         QWidget* control = Control(name);
         control->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})

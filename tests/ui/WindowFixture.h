@@ -47,7 +47,19 @@ class ScriptedPrompts : public Prompts {
         return saveAnswer;
     }
 
+    // Answers the Yes/No questions in turn; Yes once the script has run out.
+    bool AskYesNo(QWidget*, const QString& text) override {
+        questions.push_back(text);
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
     std::vector<QString> messages;
+    std::vector<QString> questions;
+    std::deque<bool> answers;
     // Called while the message box would stand, e.g. to look at the window behind it.
     std::function<void(const QString&)> onMessage;
     std::deque<std::optional<std::string>> passwords;

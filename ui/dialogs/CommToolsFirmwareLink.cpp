@@ -36,4 +36,12 @@ bool CommToolsFirmwareLink::TakeActivity() {
     return comm_.rxActivity.exchange(0) != 0;
 }
 
+std::uint32_t CommToolsFirmwareLink::BlocksSent() const {
+    return comm_.FirmwareBlocksSent();
+}
+
+std::uint32_t CommToolsFirmwareLink::BlocksTotal() const {
+    return comm_.FirmwareBlocksTotal();
+}
+
 }  // namespace tunewise::ui

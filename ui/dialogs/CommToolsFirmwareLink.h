@@ -20,6 +20,8 @@ class CommToolsFirmwareLink : public FirmwareLink {
     FirmwareResult DownloadFile() override;
     void Stop() override;
     bool TakeActivity() override;
+    std::uint32_t BlocksSent() const override;
+    std::uint32_t BlocksTotal() const override;
 
   private:
     CommTools& comm_;

@@ -51,4 +51,9 @@ QString DialogPrompts::SaveConfigFile(QWidget* owner, const QString& proposedNam
     return Run(dialog);
 }
 
+bool DialogPrompts::AskYesNo(QWidget* owner, const QString& text) {
+    return QMessageBox::question(owner, MessageCaption(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace tunewise::ui

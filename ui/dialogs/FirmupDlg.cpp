@@ -200,6 +200,7 @@ void FirmupDlg::StartDownload() {
     const bool fromFile = selected == link_.ImageCount();
     downloadThread_ = std::thread([this, fromFile, index = fwSelected] {
         const FirmwareResult result = fromFile ? link_.DownloadFile() : link_.Download(index);
+        linkResult_ = result;
         fwResult = result == FirmwareResult::Updated ? kSuccess : kFailure;
     });
     watchTimer_.start(kWatchPeriodMs, this);
@@ -223,9 +224,12 @@ void FirmupDlg::OnWatch() {
         QDialog::done(closeResult_);
         return;
     }
-    const std::string_view text = result == kSuccess ? texts::kUpdateSuccess : texts::kUpdateFail;
-    prompts_->ShowMessage(this,
-                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // A failure says which step failed on a second line.
+    const std::string text = result == kSuccess
+                                 ? std::string(texts::kUpdateSuccess)
+                                 : texts::FirmwareResultMessage(
+                                       linkResult_.load(), link_.BlocksSent(), link_.BlocksTotal());
+    prompts_->ShowMessage(this, QString::fromStdString(text));
 }
 
 void FirmupDlg::FinishDownload() {

@@ -83,6 +83,7 @@ class FirmupDlg : public QDialog {
     std::atomic<std::uint8_t> fwRunning{0};
     std::uint16_t fwSelected = 0;
     std::atomic<std::uint16_t> fwResult{0};
+    std::atomic<FirmwareResult> linkResult_{FirmwareResult::Updated};  // for the message
     std::thread downloadThread_;
 };
 

@@ -27,6 +27,11 @@ class FirmwareLink {
 
     // Reads and clears the activity flag (set by the download for each block it sends).
     virtual bool TakeActivity() = 0;
+
+    // Blocks the running or last download has sent (the last one sent is block BlocksSent(),
+    // counted from 1), and of how many; for a failure's message.
+    virtual std::uint32_t BlocksSent() const = 0;
+    virtual std::uint32_t BlocksTotal() const = 0;
 };
 
 }  // namespace tunewise::ui

@@ -75,6 +75,8 @@ bool LoginDlg::FilterKey(QKeyEvent* event) {
             accept();
             return true;
         case Qt::Key_Escape:
+            reject();  // as Cancel
+            return true;
         case Qt::Key_Space:
             return true;
         default:

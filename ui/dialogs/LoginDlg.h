@@ -1,6 +1,6 @@
 // Asks the operator for the device's login password during an Ethernet connect. The account
 // is fixed ("admin") and shown only; the password is masked and at most eight characters.
-// Enter runs the OK check; Escape and Space do nothing; only "Cancel" cancels.
+// Enter runs the OK check; Escape cancels as "Cancel" does; Space does nothing.
 #pragma once
 
 #include <QDialog>

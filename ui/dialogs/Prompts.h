@@ -31,6 +31,8 @@ class Prompts {
     virtual QString OpenConfigFile(QWidget* owner) = 0;
     // Where to export the configuration, starting from `proposedName`; empty when cancelled.
     virtual QString SaveConfigFile(QWidget* owner, const QString& proposedName) = 0;
+    // A modal Yes/No question, No the default; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
 };
 
 class DialogPrompts : public Prompts {
@@ -39,6 +41,7 @@ class DialogPrompts : public Prompts {
     std::optional<std::string> AskPassword(QWidget* owner) override;
     QString OpenConfigFile(QWidget* owner) override;
     QString SaveConfigFile(QWidget* owner, const QString& proposedName) override;
+    bool AskYesNo(QWidget* owner, const QString& text) override;
 };
 
 }  // namespace tunewise::ui

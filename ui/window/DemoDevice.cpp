@@ -1,5 +1,6 @@
 #include "ui/window/DemoDevice.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 
@@ -88,11 +91,22 @@ bool DemoDevice::Start(const QString& toolPath, LinkOptions& options, std::strin
         error = "the demo device did not come up";
         return false;
     }
+    serialLink_ = serialLink;
     options.extraSerialPorts.push_back(serialLink.toStdString());
     options.tcpPort = static_cast<std::uint16_t>(tcpPort);
     options.discoveryAddresses = {"127.255.255.255"};
     options.discoveryPort = static_cast<std::uint16_t>(discoveryPort);
     return true;
+}
+
+void DemoDevice::AimWindow(QWidget& window) const {
+    // Never a real network.
+    if (auto* address = window.findChild<Ipv4AddressEdit*>(QStringLiteral("deviceAddress")))
+        address->setAddress({127, 0, 0, 1});
+    if (auto* ports = window.findChild<QComboBox*>(QStringLiteral("portSelector"))) {
+        if (const int index = ports->findText(serialLink_); index >= 0)
+            ports->setCurrentIndex(index);
+    }
 }
 
 }  // namespace tunewise::ui

@@ -1,9 +1,11 @@
 // The simulated device of the demo: runs tunewise-devsim with a serial line on a
 // pseudo-terminal, the TCP session and the discovery answers on loopback, and tells the
-// window where they are. The program ends with this object.
+// window where they are. The program ends with this object. The device answers a search with
+// its description as it is at the time, so that a saved description shows in the next search.
 #pragma once
 
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 #include <string>
 
@@ -22,9 +24,16 @@ class DemoDevice {
     // its sides to come up; on success points `options` at them. False with `error` otherwise.
     bool Start(const QString& toolPath, LinkOptions& options, std::string& error);
 
+    // Aims the started device's window at it: the device address on loopback and, for Serial
+    // mode, the demo's own port in the port selector (never a real port of the machine).
+    void AimWindow(QWidget& window) const;
+    // The serial link the device answers on.
+    QString SerialPort() const { return serialLink_; }
+
   private:
     QTemporaryDir dir_;
     QProcess process_;
+    QString serialLink_;
 };
 
 }  // namespace tunewise::ui

@@ -16,6 +16,7 @@
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
+#include "ui/window/PageEdits.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
 
@@ -71,7 +72,7 @@ void MultiKDR_userconfigDlg::SearchTick() {
 void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
     if (connected == 0)
         Connect();
-    else
+    else if (pageEdits_->MayDiscard(this, prompts_, texts::kDiscardBeforeDisconnect))
         Disconnect();
 }
 
@@ -90,10 +91,14 @@ void MultiKDR_userconfigDlg::Connect() {
             return;
         }
     } else {
-        const EthernetConnectResult result =
-            comm_.EthernetConnect(deviceAddress_->text().toStdString());
+        const std::string address = deviceAddress_->text().toStdString();
+        const EthernetConnectResult result = comm_.EthernetConnect(address);
         if (result != EthernetConnectResult::Connected) {
-            prompts_.ShowMessage(this, Text(texts::EthernetConnectFailure(result)));
+            // A cancelled login needs no message.
+            if (const std::string message = texts::EthernetConnectMessage(
+                    result, address, comm_.Options().tcpPort, comm_.LastEthernetConnect());
+                !message.empty())
+                prompts_.ShowMessage(this, Text(message));
             FillProgress();
             return;
         }
@@ -116,6 +121,7 @@ void MultiKDR_userconfigDlg::Connect() {
     productPage->ResetEditState();
     ShowPage(productPage);
     connected = 1;
+    pageEdits_->Baseline();
 }
 
 void MultiKDR_userconfigDlg::Disconnect() {
@@ -133,16 +139,20 @@ void MultiKDR_userconfigDlg::Disconnect() {
 // ---- Load, Save, FirmUp ----
 
 void MultiKDR_userconfigDlg::Load() {
+    if (!pageEdits_->MayDiscard(this, prompts_, texts::kDiscardBeforeLoad))
+        return;
     SetProgress(0, 300);
+    bool loaded = false;
     if (SerialMode()) {
-        if (comm_.SerialLoadConfig() != TransferResult::Done) {
+        loaded = comm_.SerialLoadConfig() == TransferResult::Done;
+        if (!loaded) {
             if (SerialPortGone(texts::kLoadFailed))
                 return;
             prompts_.ShowMessage(this, Text(texts::kLoadFailed));
             host_->Post(WM_LINK_FAILED);
         }
         comm_.frameSeq = 0;
-    } else if (comm_.EthernetLoad() != TransferResult::Done) {
+    } else if (loaded = comm_.EthernetLoad() == TransferResult::Done; !loaded) {
         prompts_.ShowMessage(this, Text(texts::kLoadFailed));
         host_->Post(WM_LINK_FAILED);
     }
@@ -150,6 +160,8 @@ void MultiKDR_userconfigDlg::Load() {
     // The configuration may have changed under the shown page.
     if (curPage != nullptr)
         curPage->Refresh();
+    if (loaded)
+        pageEdits_->Baseline();
     update();
 }
 

@@ -7,7 +7,6 @@
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
 #include "ui/dialogs/Prompts.h"
-#include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
 
@@ -32,11 +31,8 @@ int MultiKDR_userconfig::InitInstance(const WindowOptions& options) {
     CommTools comm(record, link);
     DialogPrompts prompts;
     MultiKDR_userconfigDlg window(comm, prompts, options.deviceCodePage);
-    if (demo) {
-        // The demo device answers on loopback: aim there, never at a real network.
-        if (auto* address = window.findChild<Ipv4AddressEdit*>(QStringLiteral("deviceAddress")))
-            address->setAddress({127, 0, 0, 1});
-    }
+    if (demo)
+        demo->AimWindow(window);
     window.exec();
     return 0;
 }

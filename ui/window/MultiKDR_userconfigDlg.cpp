@@ -13,15 +13,19 @@
 #include <QTableWidget>
 #include <cstring>
 
+#include "app/DeviceSummary.h"
 #include "model/DeviceText.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
+#include "ui/dialogs/InfoDlg.h"
 #include "ui/pages/EthernetConf_Dlg.h"
 #include "ui/pages/GateConf_Dlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/window/PageEdits.h"
+#include "ui/window/ToolKeys.h"
 #include "ui/window/WindowLayout.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
@@ -167,9 +171,18 @@ void MultiKDR_userconfigDlg::CreateControls() {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &MultiKDR_userconfigDlg::About);
 
+    connect(infoButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Info);
+
     // Enter, Escape and Space never reach the window's own controls.
     for (QWidget* control : findChildren<QWidget*>())
         control->installEventFilter(this);
+    // But Enter and Space press a focused tool button (this filter sees them first).
+    toolKeys_ = new ToolKeys(this);
+    toolKeys_->Bind(searchButton_, QKeySequence(Qt::CTRL | Qt::Key_F));
+    toolKeys_->Bind(connectButton_, QKeySequence(Qt::CTRL | Qt::Key_O));
+    toolKeys_->Bind(loadButton_, QKeySequence(Qt::CTRL | Qt::Key_L));
+    toolKeys_->Bind(saveButton_, QKeySequence(Qt::CTRL | Qt::Key_S));
+    toolKeys_->Bind(firmupButton_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
 }
 
 void MultiKDR_userconfigDlg::CreatePages() {
@@ -245,6 +258,7 @@ void MultiKDR_userconfigDlg::InitDialog() {
     deviceAddress_->setAddress({192, 168, 0, 1});
 
     CreatePages();
+    pageEdits_ = new PageEdits(record_, *tabBar_, this);
     curPage = nullptr;
     searchCountdown = 0;
     connected = 0;
@@ -428,6 +442,17 @@ void MultiKDR_userconfigDlg::OnTabChanged(int index) {
 void MultiKDR_userconfigDlg::About() {
     AboutDlg about(this);
     about.exec();
+}
+
+void MultiKDR_userconfigDlg::Info() {
+    if (connected == 0)
+        return;
+    const std::string link = SerialMode() ? "Serial " + portSelector_->currentText().toStdString()
+                                          : "Ethernet " + deviceAddress_->text().toStdString() +
+                                                ":" + std::to_string(comm_.Options().tcpPort);
+    const std::string text = DeviceSummary(record_, DeviceText(deviceCodePage_), link);
+    InfoDlg info(QString::fromStdString(text), this);
+    info.exec();
 }
 
 }  // namespace tunewise::ui

@@ -30,9 +30,11 @@ class EthernetConf_Dlg;
 class FirmupDlg;
 class GateConf_Dlg;
 class Ipv4AddressEdit;
+class PageEdits;
 class PictureButton;
 class ProductInfo_Dlg;
 class SerialConf_Dlg;
+class ToolKeys;
 class WindowLinkHost;
 
 class MultiKDR_userconfigDlg : public QDialog {
@@ -55,6 +57,7 @@ class MultiKDR_userconfigDlg : public QDialog {
     void Save();
     void FirmUp();
     void About();
+    void Info();  // the connected device's identity and settings
 
     // Reaction to a message the links posted.
     void OnLinkMessage(LinkMessage message, const LinkPayload& payload);
@@ -62,6 +65,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     int SearchCountdown() const { return searchCountdown; }
     bool Connected() const { return connected != 0; }
     ConfigPage* CurrentPage() const { return curPage; }
+    PageEdits& Edits() const { return *pageEdits_; }
+    const ToolKeys& Keys() const { return *toolKeys_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +146,9 @@ class MultiKDR_userconfigDlg : public QDialog {
     QWidget* tabControl_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QTimer timer100_;
+    // The operator's unsaved edits, and the tool buttons' keys (children of the window).
+    PageEdits* pageEdits_ = nullptr;
+    ToolKeys* toolKeys_ = nullptr;
 };
 
 }  // namespace tunewise::ui

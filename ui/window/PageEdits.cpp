@@ -1,0 +1,126 @@
+#include "ui/window/PageEdits.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTabBar>
+#include <algorithm>
+
+#include "app/OperatorTexts.h"
+#include "model/FieldTable.h"
+#include "ui/dialogs/Prompts.h"
+
+namespace tunewise::ui {
+
+namespace {
+
+constexpr std::array<std::string_view, PageEdits::kPages> kCaptions = {
+    "Product Infomation", "Ethernet Config", "Serial Config", "Gate Config"};
+const QString kMark = QStringLiteral(" *");
+
+// The page that shows `field`, or -1 for a field no page edits.
+int PageOf(const ConfigField& field) {
+    if (field.block != FieldBlock::ConfigImage)
+        return -1;
+    switch (field.scope) {
+        case FieldScope::SerialPort:
+            return 2;
+        case FieldScope::Gate:
+            return 3;
+        case FieldScope::Device:
+            break;
+    }
+    if (field.key == "description" || field.key == "telnetpw")
+        return 0;
+    return 1;
+}
+
+}  // namespace
+
+PageEdits::PageEdits(const ProductDataStruct& record, QTabBar& tabs, QObject* parent)
+    : QObject(parent), record_(record), tabs_(tabs) {
+    for (const ConfigField& field : FieldTable::Fields()) {
+        const int page = PageOf(field);
+        if (page < 0)
+            continue;
+        for (std::uint8_t index = 0; index < field.Count(); ++index)
+            ranges_[static_cast<std::size_t>(page)].push_back(
+                {field.EntryOffset(index) + field.offset, field.size});
+    }
+    // Every edit comes from a key or a click; the marks follow once it has been handled.
+    qApp->installEventFilter(this);
+}
+
+void PageEdits::Baseline() {
+    baseline_ = record_.GetConfigImage();
+    UpdateMarks();
+}
+
+bool PageEdits::Edited(int page) const {
+    if (page < 0 || page >= kPages)
+        return false;
+    const ConfigImage& now = record_.GetConfigImage();
+    return std::any_of(ranges_[static_cast<std::size_t>(page)].begin(),
+                       ranges_[static_cast<std::size_t>(page)].end(), [&](const ByteRange& range) {
+                           return !std::equal(now.begin() + range.start,
+                                              now.begin() + range.start + range.size,
+                                              baseline_.begin() + range.start);
+                       });
+}
+
+bool PageEdits::AnyEdited() const {
+    for (int page = 0; page < kPages; ++page)
+        if (Edited(page))
+            return true;
+    return false;
+}
+
+std::vector<std::string> PageEdits::EditedPages() const {
+    std::vector<std::string> pages;
+    for (int page = 0; page < kPages; ++page)
+        if (Edited(page))
+            pages.emplace_back(kCaptions[static_cast<std::size_t>(page)]);
+    return pages;
+}
+
+void PageEdits::UpdateMarks() {
+    updatePending_ = false;
+    // The tabs exist only while connected; then there is one per page.
+    if (tabs_.count() != kPages)
+        return;
+    for (int page = 0; page < kPages; ++page) {
+        const std::string_view caption = kCaptions[static_cast<std::size_t>(page)];
+        QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+        if (Edited(page))
+            text += kMark;
+        if (tabs_.tabText(page) != text)
+            tabs_.setTabText(page, text);
+    }
+}
+
+bool PageEdits::MayDiscard(QWidget* owner, Prompts& prompts, std::string_view action) {
+    UpdateMarks();
+    const std::vector<std::string> pages = EditedPages();
+    if (pages.empty())
+        return true;
+    return prompts.AskYesNo(owner,
+                            QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
+}
+
+bool PageEdits::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+        case QEvent::FocusOut:
+            // After the control has handled the input, and once for a burst of events.
+            if (!updatePending_ && tabs_.count() == kPages) {
+                updatePending_ = true;
+                QMetaObject::invokeMethod(this, &PageEdits::UpdateMarks, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tunewise::ui

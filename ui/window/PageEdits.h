@@ -1,0 +1,62 @@
+// The operator's edits on the four configuration pages that are not saved yet. A page holds
+// edits when the record's bytes of the fields it shows differ from those last loaded or
+// saved; the tab of such a page carries a trailing " *", and Load and Disconnect ask before
+// they throw the edits away. The record is what counts, never the text a control shows.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/ProductDataStruct.h"
+
+class QTabBar;
+class QWidget;
+
+namespace tunewise::ui {
+
+class Prompts;
+
+class PageEdits : public QObject {
+    Q_OBJECT
+  public:
+    // The pages in the order of their tabs: product, Ethernet, serial, gate.
+    static constexpr int kPages = 4;
+
+    PageEdits(const ProductDataStruct& record, QTabBar& tabs, QObject* parent = nullptr);
+
+    // The record now holds what the device holds (connected, loaded): no page has edits.
+    void Baseline();
+    // Whether page `page` (a tab's index) holds edits.
+    bool Edited(int page) const;
+    bool AnyEdited() const;
+    // The captions of the pages with edits, without their marks.
+    std::vector<std::string> EditedPages() const;
+
+    // Sets each tab's mark from the record. Runs by itself after the operator's input.
+    void UpdateMarks();
+
+    // True when no page holds edits, or the operator answered Yes to throwing them away
+    // before `action` (a question of OperatorTexts).
+    bool MayDiscard(QWidget* owner, Prompts& prompts, std::string_view action);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct ByteRange {
+        std::size_t start = 0;
+        std::size_t size = 0;
+    };
+
+    const ProductDataStruct& record_;
+    QTabBar& tabs_;
+    ConfigImage baseline_{};
+    std::array<std::vector<ByteRange>, kPages> ranges_;
+    bool updatePending_ = false;
+};
+
+}  // namespace tunewise::ui
