@@ -115,7 +115,7 @@ TEST_F(WindowFlowTest, EachFieldCountsForThePageThatShowsIt) {
     const Case cases[] = {
         {"description", "elsewhere", 0}, {"telnetpw", "abcd", 0},
         {"ip", "10.1.2.3", 1},           {"telnet", "0", 1},
-        {"unicastport", "5001", 1},      {"bps[1]", "3", 2},
+        {"unicastport", "5001", 1},      {"bps[1]", "115200", 2},
         {"parity[0]", "2", 2},           {"ethport[2]", "4100", 3},
         {"timeout[0]", "7", 3},
     };
@@ -200,7 +200,8 @@ TEST_F(WindowFlowTest, EthernetConnectFailuresSayWhatFailedAndWhatToDo) {
         sim::SimTcpSession::Faults faults;
         bool listening;
         std::optional<std::string> password;
-        QString expected;  // %1: the session's port; empty: no message from the window
+        QString expected;  // %1: the session's port, %2: the system's reason; empty: no
+                           // message from the window
     };
     const Case cases[] = {
         {"short greeting", shortGreeting, true, "9417",
@@ -230,9 +231,11 @@ TEST_F(WindowFlowTest, EthernetConnectFailuresSayWhatFailedAndWhatToDo) {
             EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.back().toStdString();
         } else {
             ASSERT_FALSE(prompts.messages.empty());
-            EXPECT_EQ(
-                prompts.messages.back(),
-                c.expected.arg(port).arg(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))));
+            EXPECT_EQ(prompts.messages.back(),
+                      QString(c.expected)
+                          .replace(QStringLiteral("%1"), QString::number(port))
+                          .replace(QStringLiteral("%2"),
+                                   QString::fromLocal8Bit(std::strerror(ECONNREFUSED))));
         }
         EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
         TearDown();
