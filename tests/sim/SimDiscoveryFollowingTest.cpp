@@ -39,9 +39,9 @@ TEST(SimDiscoveryFollowing, AnswersWithTheDescriptionTheDeviceHoldsNow) {
 
     ASSERT_EQ(comm.SendProbe(), ProbeResult::Sent);
     ASSERT_TRUE(host.WaitForDevices(1, 5s));
-    EXPECT_EQ(DescriptionIn(host.FoundDevices()[0]), "Simulated device");
-    const char* model = reinterpret_cast<const char*>(host.FoundDevices()[0].block.data() + 2);
-    EXPECT_STREQ(model, "QVL-VKT-A2704");
+    const FoundDevice first = host.FoundDevices()[0];
+    EXPECT_EQ(DescriptionIn(first), "Simulated device");
+    EXPECT_STREQ(reinterpret_cast<const char*>(first.block.data() + 2), "QVL-VKT-A2704");
 
     ProductDataStruct changed;
     changed.SetConfigImage(device.Image());
