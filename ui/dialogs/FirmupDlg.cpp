@@ -224,8 +224,11 @@ void FirmupDlg::OnWatch() {
         return;
     }
     const std::string_view text = result == kSuccess ? texts::kUpdateSuccess : texts::kUpdateFail;
-    prompts_->ShowMessage(this,
-                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (result == kSuccess)
+        prompts_->ShowSuccess(this, shown);
+    else
+        prompts_->ShowMessage(this, shown);
 }
 
 void FirmupDlg::FinishDownload() {
@@ -233,7 +236,8 @@ void FirmupDlg::FinishDownload() {
     fwRunning = 0;
     watchTimer_.stop();
     text_->setText(kInstructions);
-    progress_->setValue(progress_->maximum());
+    // A full bar reads as success: after a failure it goes back to empty.
+    progress_->setValue(fwResult.load() == kSuccess ? progress_->maximum() : 0);
     imageList_->setEnabled(true);
     run_->setEnabled(true);
 }

@@ -30,10 +30,13 @@ class EthernetConf_Dlg;
 class FirmupDlg;
 class GateConf_Dlg;
 class Ipv4AddressEdit;
+class OperationFeedback;
 class PictureButton;
 class ProductInfo_Dlg;
 class SerialConf_Dlg;
+class WindowFrame;
 class WindowLinkHost;
+class WindowPrompts;
 
 class MultiKDR_userconfigDlg : public QDialog {
     Q_OBJECT
@@ -103,9 +106,14 @@ class MultiKDR_userconfigDlg : public QDialog {
     void ShowPage(ConfigPage* page);
     // Sets every control's enabled state and the Search and Connect looks from `state`'s row.
     void ApplyState(MainWindowState state);
+    // The status line's device and the hint of the lower half, from the connection.
+    void ShowConnection();
 
     CommTools& comm_;
     ProductDataStruct& record_;
+    // The operator's prompts with the window's busy feedback around them; every prompt of the
+    // window, its pages and its links goes through them.
+    std::unique_ptr<WindowPrompts> windowPrompts_;
     Prompts& prompts_;
     std::string deviceCodePage_;
     std::unique_ptr<WindowLinkHost> host_;
@@ -141,6 +149,10 @@ class MultiKDR_userconfigDlg : public QDialog {
     QWidget* tabControl_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QTimer timer100_;
+    // The scrolled, resizable frame with the status line, and what an operation shows
+    // meanwhile and at its end (children of the window).
+    WindowFrame* frame_ = nullptr;
+    OperationFeedback* feedback_ = nullptr;
 };
 
 }  // namespace tunewise::ui
