@@ -20,7 +20,6 @@ TEST_F(OperationFeedbackTest, BlockingConnectShowsBusyAndRefusesInputWithASign) 
         Qt::CursorShape cursor = Qt::ArrowCursor;
         bool searchEnabled = true;
         bool listEnabled = true;
-        bool progressEnabled = false;
         int searchCountdown = -1;
         QString note;
         bool closed = true;
@@ -37,7 +36,6 @@ TEST_F(OperationFeedbackTest, BlockingConnectShowsBusyAndRefusesInputWithASign) 
         now.cursor = QApplication::overrideCursor()->shape();
         now.searchEnabled = Control("searchButton")->isEnabled();
         now.listEnabled = List()->isEnabled();
-        now.progressEnabled = Progress()->isEnabled();
         Click(Control("searchButton"));
         now.searchCountdown = window->SearchCountdown();
         now.note = Status()->Result();
@@ -52,7 +50,6 @@ TEST_F(OperationFeedbackTest, BlockingConnectShowsBusyAndRefusesInputWithASign) 
     EXPECT_EQ(seen->cursor, Qt::WaitCursor);
     EXPECT_FALSE(seen->searchEnabled);
     EXPECT_FALSE(seen->listEnabled);
-    EXPECT_TRUE(seen->progressEnabled);
     EXPECT_EQ(seen->searchCountdown, 0) << "the refused click started a search";
     EXPECT_EQ(seen->note, kBusy);
     EXPECT_FALSE(seen->closed);

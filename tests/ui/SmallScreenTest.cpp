@@ -22,6 +22,7 @@ TEST_F(SmallScreenTest, WindowFitsAndEveryControlCanBeReached) {
 
     auto* scroll = Find<QScrollArea>(window.get(), "windowScroll");
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the screen is wide enough";
     // The status line stays in view below the scrolled controls.
     const auto* status = Find<StatusLine>(window.get(), "statusLine");
     EXPECT_TRUE(

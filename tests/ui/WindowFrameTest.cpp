@@ -81,7 +81,7 @@ TEST_F(WindowFrameTest, HintStandsUntilADeviceIsConnected) {
     auto* hint = Control<QLabel>("connectHint");
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), kHint);
-    EXPECT_TRUE(Control("tabControl")->geometry().contains(InWindow(hint, Control("tabControl"))));
+    EXPECT_TRUE(Control("tabControl")->rect().contains(InWindow(hint, Control("tabControl"))));
     Screenshot(window.get(), QStringLiteral("main-hint"));
 
     ConnectEthernet();
@@ -132,17 +132,17 @@ TEST_F(WindowFrameTest, StatusLineShowsTheLastResultWithItsTime) {
     Click(Control("saveFileButton"));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(Status()->Result(), QStringLiteral("Exported to ") + file);
+    EXPECT_EQ(Status()->Result(), QStringLiteral("Exported to %1 14:02:11").arg(file));
     Screenshot(window.get(), QStringLiteral("main-status-exported"));
     prompts.openAnswer = file;
     Click(Control("loadFileButton"));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
-    EXPECT_EQ(Status()->Result(), QStringLiteral("Imported from ") + file);
+    EXPECT_EQ(Status()->Result(), QStringLiteral("Imported from %1 14:02:11").arg(file));
 
     // A cancelled file dialog leaves the last result.
     prompts.saveAnswer.clear();
     Click(Control("saveFileButton"));
-    EXPECT_EQ(Status()->Result(), QStringLiteral("Imported from ") + file);
+    EXPECT_EQ(Status()->Result(), QStringLiteral("Imported from %1 14:02:11").arg(file));
 
     Click(Control("saveButton"));
     EXPECT_EQ(Status()->Result(), QStringLiteral("Saved 14:02:11"));

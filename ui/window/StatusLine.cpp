@@ -19,6 +19,7 @@ QString Text(std::string_view text) {
 StatusLine::StatusLine(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("statusLine"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the window's growth goes above
     device_ = new QLabel(this);
     device_->setObjectName(QStringLiteral("statusDevice"));
     device_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <string_view>
 
 #include "app/OperatorTexts.h"
@@ -93,7 +94,14 @@ void WindowFrame::FitToScreen() {
         const int titleBar = window_.style()->pixelMetric(QStyle::PM_TitleBarHeight);
         room = screen->availableGeometry().size() - QSize(2 * 4, titleBar + 2 * 4);
     }
-    const QSize size = wanted.boundedTo(room);
+    QSize size = wanted.boundedTo(room);
+    // A scroll bar in one direction takes room in the other: given where there is some, the
+    // controls do not scroll that way as well.
+    const int bar = window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (size.height() < wanted.height())
+        size.setWidth(std::min(wanted.width() + bar, room.width()));
+    if (size.width() < wanted.width())
+        size.setHeight(std::min(size.height() + bar, room.height()));
     window_.setMinimumSize(size);
     window_.resize(size);
 }
