@@ -133,6 +133,11 @@ TEST_F(WindowFrameTest, StatusLineShowsTheLastResultWithItsTime) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(Status()->Result(), QStringLiteral("Exported to %1 14:02:11").arg(file));
+    // Shortened to fit, the file's name stays whole; the tooltip has it all.
+    auto* shown = Control<QLabel>("statusResult");
+    EXPECT_TRUE(shown->text().endsWith(QStringLiteral("/QV2704-000001.xml 14:02:11")))
+        << shown->text().toStdString();
+    EXPECT_EQ(shown->toolTip(), Status()->Result());
     Screenshot(window.get(), QStringLiteral("main-status-exported"));
     prompts.openAnswer = file;
     Click(Control("loadFileButton"));

@@ -62,7 +62,15 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 
 void StatusLine::ShowElided() {
     const int room = std::max(resultLabel_->width(), 0);
-    resultLabel_->setText(resultLabel_->fontMetrics().elidedText(result_, Qt::ElideMiddle, room));
+    const QFontMetrics metrics = resultLabel_->fontMetrics();
+    QString shown = result_;
+    // A path in a result that does not fit loses its folders first, so that the file's name
+    // stays readable: "Exported to …/QV2704-000001.xml 14:02:11".
+    const qsizetype firstSlash = shown.indexOf(QLatin1Char('/'));
+    const qsizetype lastSlash = shown.lastIndexOf(QLatin1Char('/'));
+    if (metrics.horizontalAdvance(shown) > room && firstSlash < lastSlash)
+        shown.replace(firstSlash, lastSlash - firstSlash, QChar(0x2026));
+    resultLabel_->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
     resultLabel_->setToolTip(result_);
 }
 

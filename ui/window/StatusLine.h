@@ -1,7 +1,7 @@
 // The line at the bottom of the main window: on the left the connected device (model, address
 // or port, link), on the right the last operation's result with the time it came
-// ("Saved 14:02:11"), or a note while an operation runs. A long result is elided in the
-// middle; the whole text is the tooltip.
+// ("Saved 14:02:11"), or a note while an operation runs. A long result is shortened (a path
+// in it loses its folders first); the whole text is the tooltip.
 #pragma once
 
 #include <QFrame>
