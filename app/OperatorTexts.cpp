@@ -221,4 +221,24 @@ std::string ConfigSaveMessage(const ConfigSaveResult& result) {
     return text;
 }
 
+std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial) {
+    std::string text(model);
+    text += serial ? " on " : " at ";
+    text += where;
+    text += serial ? " (Serial)" : " (Ethernet)";
+    return text;
+}
+
+std::string ResultAt(std::string_view result, std::string_view time) {
+    return std::string(result) + " " + std::string(time);
+}
+
+std::string ExportedTo(std::string_view path) {
+    return "Exported to " + std::string(path);
+}
+
+std::string ImportedFrom(std::string_view path) {
+    return "Imported from " + std::string(path);
+}
+
 }  // namespace tunewise::texts

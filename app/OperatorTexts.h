@@ -90,6 +90,24 @@ std::string FileRefusal(const ConfigFileRead& file);
 // file was written.
 std::string ConfigSaveMessage(const ConfigSaveResult& result);
 
+// The window's status line: the connected device, and the last operation's result with its
+// time ("Saved 14:02:11"); the hint in the window's lower half before anything is connected.
+inline constexpr std::string_view kConnectHint =
+    "Search for devices or choose a port, then Connect";
+inline constexpr std::string_view kNotConnected = "Not connected";
+inline constexpr std::string_view kConnected = "Connected";
+inline constexpr std::string_view kLoaded = "Loaded";
+inline constexpr std::string_view kSaved = "Saved";
+// A click or key press while an operation holds the window's input.
+inline constexpr std::string_view kBusyRefused = "Busy: wait until the running operation has ended";
+// "QVL-VKT-A2704 at 192.168.0.1 (Ethernet)", "QVL-VKT-A2704 on /dev/ttyUSB0 (Serial)".
+std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial);
+// "Saved 14:02:11": a result and the time it came.
+std::string ResultAt(std::string_view result, std::string_view time);
+// The results of an export and an import on the product page.
+std::string ExportedTo(std::string_view path);
+std::string ImportedFrom(std::string_view path);
+
 // Applying one configuration to many devices (`apply`): each device's status and the reasons
 // a device fails.
 inline constexpr std::string_view kDeviceUnchanged = "unchanged";

@@ -92,6 +92,10 @@ class FakeFirmwareLink : public FirmwareLink {
 class ScriptedPrompts : public FirmupPrompts {
   public:
     void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+    void ShowSuccess(QWidget* parent, const QString& text) override {
+        successes.push_back(text);
+        ShowMessage(parent, text);
+    }
     bool AskYesNo(QWidget*, const QString& text) override {
         questions.push_back(text);
         const bool answer = !answers.empty() && answers.front();
@@ -102,6 +106,7 @@ class ScriptedPrompts : public FirmupPrompts {
     QString AskFirmwareFile(QWidget*) override { return file; }
 
     std::vector<QString> messages;
+    std::vector<QString> successes;  // also in messages
     std::vector<QString> questions;
     std::deque<bool> answers;
     QString file;
@@ -222,6 +227,32 @@ TEST_F(FirmupDlgTest, FailureAllowsAnotherRun) {
     QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{2}, 5000);
     EXPECT_EQ(prompts.messages[1], "Update Success.");
     EXPECT_EQ(link.Started(), (std::vector<int>{0, 0}));
+}
+
+// A full bar and the information icon only for an update that succeeded.
+TEST_F(FirmupDlgTest, BarAndIconFollowTheResult) {
+    struct Case {
+        FirmwareResult result;
+        int bar;
+        bool success;
+    };
+    const Case cases[] = {
+        {FirmwareResult::NoAnswer, 0, false},
+        {FirmwareResult::Updated, 10000, true},
+    };
+    OpenAndWaitForRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        prompts.messages.clear();
+        prompts.successes.clear();
+        StartDownload();
+        link.Activity();
+        QTRY_VERIFY_WITH_TIMEOUT(Bar()->value() > 0, 5000);
+        link.Finish(c.result);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), std::size_t{1}, 5000);
+        EXPECT_EQ(Bar()->value(), c.bar);
+        EXPECT_EQ(prompts.successes.size(), c.success ? 1u : 0u);
+    }
 }
 
 TEST_F(FirmupDlgTest, ClosingDuringDownloadAsksAndStopsTheWorker) {

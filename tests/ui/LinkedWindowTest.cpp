@@ -208,7 +208,7 @@ TEST_F(LinkedWindowTest, EthernetConnectFailures) {
         EXPECT_EQ(prompts.messages.back().section(QLatin1Char('\n'), 0, 0),
                   QString::fromLatin1(c.message));
         EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
-        EXPECT_EQ(Progress()->value(), 300);
+        EXPECT_EQ(Progress()->value(), 0);  // a full bar would read as success
         TearDown();
         prompts = ScriptedPrompts();
     }
@@ -328,7 +328,7 @@ TEST_F(LinkedWindowTest, SilentSerialDeviceLeavesSerialIdle) {
     // The link explains; the window adds nothing and stays where it was.
     EXPECT_FALSE(prompts.messages.empty());
     EXPECT_EQ(ReadState(window.get()), kSerialIdle);
-    EXPECT_EQ(Progress()->value(), 300);
+    EXPECT_EQ(Progress()->value(), 0);
 }
 
 TEST_F(LinkedWindowTest, ConfigurationArrivingRefreshesOnlyTheShownPage) {

@@ -33,6 +33,10 @@ class ScriptedPrompts : public Prompts {
         if (onMessage)
             onMessage(text);
     }
+    void ShowSuccess(QWidget* owner, const QString& text) override {
+        successes.push_back(text);
+        ShowMessage(owner, text);
+    }
     std::optional<std::string> AskPassword(QWidget*) override {
         ++passwordQuestions;
         if (passwords.empty())
@@ -60,6 +64,7 @@ class ScriptedPrompts : public Prompts {
     std::vector<QString> messages;
     std::vector<QString> questions;
     std::deque<bool> answers;
+    std::vector<QString> successes;  // the messages shown as a success (also in messages)
     // Called while the message box would stand, e.g. to look at the window behind it.
     std::function<void(const QString&)> onMessage;
     std::deque<std::optional<std::string>> passwords;

@@ -30,6 +30,11 @@ void DialogPrompts::ShowMessage(QWidget* owner, const QString& text) {
     box.exec();
 }
 
+void DialogPrompts::ShowSuccess(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Information, MessageCaption(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
 std::optional<std::string> DialogPrompts::AskPassword(QWidget* owner) {
     LoginDlg login(*this, owner);
     if (login.exec() == QDialog::Rejected)

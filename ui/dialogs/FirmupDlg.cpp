@@ -229,7 +229,11 @@ void FirmupDlg::OnWatch() {
                                  ? std::string(texts::kUpdateSuccess)
                                  : texts::FirmwareResultMessage(
                                        linkResult_.load(), link_.BlocksSent(), link_.BlocksTotal());
-    prompts_->ShowMessage(this, QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    if (result == kSuccess)
+        prompts_->ShowSuccess(this, shown);
+    else
+        prompts_->ShowMessage(this, shown);
 }
 
 void FirmupDlg::FinishDownload() {
@@ -237,7 +241,8 @@ void FirmupDlg::FinishDownload() {
     fwRunning = 0;
     watchTimer_.stop();
     text_->setText(kInstructions);
-    progress_->setValue(progress_->maximum());
+    // A full bar reads as success: after a failure it goes back to empty.
+    progress_->setValue(fwResult.load() == kSuccess ? progress_->maximum() : 0);
     imageList_->setEnabled(true);
     run_->setEnabled(true);
 }

@@ -13,6 +13,9 @@ class ModalPrompts : public FirmupPrompts {
     void ShowMessage(QWidget* parent, const QString& text) override {
         QMessageBox::warning(parent, MessageCaption(), text, QMessageBox::Ok);
     }
+    void ShowSuccess(QWidget* parent, const QString& text) override {
+        QMessageBox::information(parent, MessageCaption(), text, QMessageBox::Ok);
+    }
     bool AskYesNo(QWidget* parent, const QString& text) override {
         return QMessageBox::question(parent, MessageCaption(), text,
                                      QMessageBox::Yes | QMessageBox::No,

@@ -13,6 +13,8 @@ class FirmupPrompts {
     virtual ~FirmupPrompts() = default;
     // A message box with one OK button and the exclamation icon.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // The same box for a success ("Update Success."), with the information icon.
+    virtual void ShowSuccess(QWidget* parent, const QString& text) { ShowMessage(parent, text); }
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
     // A file to open, or an empty text when the operator cancelled.

@@ -23,8 +23,13 @@ class Prompts {
   public:
     virtual ~Prompts() = default;
 
-    // A modal message box with one OK button and the exclamation icon.
+    // A modal message box with one OK button and the exclamation icon: a failure or a warning.
     virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+    // The same box for a success ("Save Success"), with the information icon.
+    virtual void ShowSuccess(QWidget* owner, const QString& text) { ShowMessage(owner, text); }
+    // The result of an operation that needs no box ("Exported to ..."): the main window shows
+    // it in its status line; elsewhere it goes unseen.
+    virtual void ReportResult(QWidget* /*owner*/, const QString& /*text*/) {}
     // The device password from the login dialog; nothing when the operator cancels.
     virtual std::optional<std::string> AskPassword(QWidget* owner) = 0;
     // A configuration file to import (it must exist); empty when cancelled.
@@ -38,6 +43,7 @@ class Prompts {
 class DialogPrompts : public Prompts {
   public:
     void ShowMessage(QWidget* owner, const QString& text) override;
+    void ShowSuccess(QWidget* owner, const QString& text) override;
     std::optional<std::string> AskPassword(QWidget* owner) override;
     QString OpenConfigFile(QWidget* owner) override;
     QString SaveConfigFile(QWidget* owner, const QString& proposedName) override;

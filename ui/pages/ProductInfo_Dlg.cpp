@@ -159,8 +159,11 @@ void ProductInfo_Dlg::LoadFile() {
         LoadConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
     for (const std::string& message : texts::ConfigLoadMessages(result))
         prompts_.ShowMessage(window(), QString::fromStdString(message));
-    if (result.Ok())
+    if (result.Ok()) {
         Refresh();  // the shown page brings the imported values on at once
+        prompts_.ReportResult(window(),
+                              QString::fromStdString(texts::ImportedFrom(path.toStdString())));
+    }
 }
 
 void ProductInfo_Dlg::SaveFile() {
@@ -172,6 +175,9 @@ void ProductInfo_Dlg::SaveFile() {
         SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
     if (!result.Ok())
         prompts_.ShowMessage(window(), QString::fromStdString(texts::ConfigSaveMessage(result)));
+    else
+        prompts_.ReportResult(window(),
+                              QString::fromStdString(texts::ExportedTo(path.toStdString())));
 }
 
 }  // namespace tunewise::ui

@@ -10,13 +10,16 @@
 #include <utility>
 
 #include "app/OperatorTexts.h"
+#include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
+#include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
 
@@ -77,6 +80,8 @@ void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
 }
 
 void MultiKDR_userconfigDlg::Connect() {
+    const auto operation =
+        feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return connected == 1; });
     SetProgress(0, 300);
     if (SerialMode()) {
         ClearDeviceList();
@@ -122,9 +127,11 @@ void MultiKDR_userconfigDlg::Connect() {
     ShowPage(productPage);
     connected = 1;
     pageEdits_->Baseline();
+    ShowConnection();
 }
 
 void MultiKDR_userconfigDlg::Disconnect() {
+    const auto operation = feedback_->Begin();
     SetProgress(0, 300);
     comm_.SerialDisconnect();
     connectButton_->setToolTip(QStringLiteral("connect to the select device."));
@@ -134,6 +141,7 @@ void MultiKDR_userconfigDlg::Disconnect() {
     RemoveTabs();
     connected = 0;
     record_.ClearProductInfo();
+    ShowConnection();
 }
 
 // ---- Load, Save, FirmUp ----
@@ -141,6 +149,7 @@ void MultiKDR_userconfigDlg::Disconnect() {
 void MultiKDR_userconfigDlg::Load() {
     if (!pageEdits_->MayDiscard(this, prompts_, texts::kDiscardBeforeLoad))
         return;
+    const auto operation = feedback_->Begin(texts::kLoaded, texts::kLoadFailed);
     SetProgress(0, 300);
     bool loaded = false;
     if (SerialMode()) {
@@ -166,6 +175,7 @@ void MultiKDR_userconfigDlg::Load() {
 }
 
 void MultiKDR_userconfigDlg::Save() {
+    const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
     const TransferResult result =
         SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
     if (result != TransferResult::Done) {
@@ -175,7 +185,7 @@ void MultiKDR_userconfigDlg::Save() {
         host_->Post(WM_LINK_FAILED);
         return;
     }
-    prompts_.ShowMessage(this, Text(texts::kSaveSuccess));
+    prompts_.ShowSuccess(this, Text(texts::kSaveSuccess));
     Disconnect();
 }
 
@@ -202,6 +212,16 @@ bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
 
 bool MultiKDR_userconfigDlg::SerialMode() const {
     return serialRadio_->isChecked();
+}
+
+void MultiKDR_userconfigDlg::ShowConnection() {
+    if (connected == 0) {
+        frame_->ShowNoDevice();
+        return;
+    }
+    const std::string model = DeviceText(deviceCodePage_).ToUtf8(record_.GetModelName());
+    const QString where = SerialMode() ? portSelector_->currentText() : deviceAddress_->text();
+    frame_->ShowDevice(Text(texts::ConnectedDevice(model, where.toStdString(), SerialMode())));
 }
 
 void MultiKDR_userconfigDlg::ClearDeviceList() {

@@ -24,10 +24,13 @@
 #include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/ToolKeys.h"
+#include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLayout.h"
 #include "ui/window/WindowLinkHost.h"
+#include "ui/window/WindowPrompts.h"
 #include "ui/window/WindowStateTable.h"
 
 namespace tunewise::ui {
@@ -68,7 +71,8 @@ MultiKDR_userconfigDlg::MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts
     : QDialog(parent),
       comm_(comm),
       record_(comm.Record()),
-      prompts_(prompts),
+      windowPrompts_(std::make_unique<WindowPrompts>(prompts)),
+      prompts_(*windowPrompts_),
       deviceCodePage_(std::move(deviceCodePage)) {
     host_ = std::make_unique<WindowLinkHost>(
         *this, prompts_, [this](LinkMessage message, const LinkPayload& payload) {
@@ -273,7 +277,12 @@ void MultiKDR_userconfigDlg::InitDialog() {
     progress_->setValue(0);
 
     firmupDlg = new FirmupDlg(comm_, this);
-    setFixedSize(FittingSize(this, DialogUnits(this).Size(311, 369), 8));
+    frame_ = new WindowFrame(*this, {listGroup_, deviceList_, tabControl_},
+                             FittingSize(this, DialogUnits(this).Size(311, 369), 8));
+    feedback_ = new OperationFeedback(*this, frame_->Controls(), *progress_, frame_->Status());
+    windowPrompts_->Attach(*feedback_);
+    host_->LetInputThrough([feedback = feedback_] { return feedback->HoldsInput(); });
+    ShowConnection();
 }
 
 void MultiKDR_userconfigDlg::Shutdown() {

@@ -30,12 +30,15 @@ class EthernetConf_Dlg;
 class FirmupDlg;
 class GateConf_Dlg;
 class Ipv4AddressEdit;
+class OperationFeedback;
 class PageEdits;
 class PictureButton;
 class ProductInfo_Dlg;
 class SerialConf_Dlg;
 class ToolKeys;
+class WindowFrame;
 class WindowLinkHost;
+class WindowPrompts;
 
 class MultiKDR_userconfigDlg : public QDialog {
     Q_OBJECT
@@ -108,9 +111,14 @@ class MultiKDR_userconfigDlg : public QDialog {
     void ShowPage(ConfigPage* page);
     // Sets every control's enabled state and the Search and Connect looks from `state`'s row.
     void ApplyState(MainWindowState state);
+    // The status line's device and the hint of the lower half, from the connection.
+    void ShowConnection();
 
     CommTools& comm_;
     ProductDataStruct& record_;
+    // The operator's prompts with the window's busy feedback around them; every prompt of the
+    // window, its pages and its links goes through them.
+    std::unique_ptr<WindowPrompts> windowPrompts_;
     Prompts& prompts_;
     std::string deviceCodePage_;
     std::unique_ptr<WindowLinkHost> host_;
@@ -149,6 +157,10 @@ class MultiKDR_userconfigDlg : public QDialog {
     // The operator's unsaved edits, and the tool buttons' keys (children of the window).
     PageEdits* pageEdits_ = nullptr;
     ToolKeys* toolKeys_ = nullptr;
+    // The scrolled, resizable frame with the status line, and what an operation shows
+    // meanwhile and at its end (children of the window).
+    WindowFrame* frame_ = nullptr;
+    OperationFeedback* feedback_ = nullptr;
 };
 
 }  // namespace tunewise::ui

@@ -54,13 +54,15 @@ void WindowLinkHost::Pause(int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(milliseconds, 0)));
         return;
     }
+    const QEventLoop::ProcessEventsFlags events =
+        letThrough_ && letThrough_() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
     if (milliseconds <= 0) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(events);
         return;
     }
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(events);
 }
 
 }  // namespace tunewise::ui

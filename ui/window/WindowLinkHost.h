@@ -25,10 +25,16 @@ class WindowLinkHost : public LinkHost {
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
 
+    // While `letThrough` answers true, a pause on the UI thread delivers the operator's input
+    // too (the window refuses it with a sign) rather than holding it until the operation has
+    // returned, when it would act late.
+    void LetInputThrough(std::function<bool()> letThrough) { letThrough_ = std::move(letThrough); }
+
   private:
     QWidget* window_;  // not owned; outlives the host
     Prompts& prompts_;
     Handler handler_;
+    std::function<bool()> letThrough_;
 };
 
 }  // namespace tunewise::ui

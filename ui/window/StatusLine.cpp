@@ -1,0 +1,77 @@
+#include "ui/window/StatusLine.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
+
+#include "app/OperatorTexts.h"
+
+namespace tunewise::ui {
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+StatusLine::StatusLine(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("statusLine"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the window's growth goes above
+    device_ = new QLabel(this);
+    device_->setObjectName(QStringLiteral("statusDevice"));
+    device_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    resultLabel_ = new QLabel(this);
+    resultLabel_->setObjectName(QStringLiteral("statusResult"));
+    resultLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The result takes what the device leaves, down to nothing; its text is elided to fit.
+    resultLabel_->setMinimumWidth(0);
+    resultLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(device_);
+    layout->addWidget(resultLabel_, 1);
+    SetDevice(Text(texts::kNotConnected));
+}
+
+void StatusLine::SetDevice(const QString& device) {
+    device_->setText(device);
+}
+
+void StatusLine::ShowResult(std::string_view result) {
+    const std::string time = clock_().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    result_ = Text(texts::ResultAt(result, time));
+    ShowElided();
+}
+
+void StatusLine::ShowNote(std::string_view note) {
+    result_ = Text(note);
+    ShowElided();
+}
+
+QString StatusLine::Device() const {
+    return device_->text();
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    ShowElided();
+}
+
+void StatusLine::ShowElided() {
+    const int room = std::max(resultLabel_->width(), 0);
+    const QFontMetrics metrics = resultLabel_->fontMetrics();
+    QString shown = result_;
+    // A path in a result that does not fit loses its folders first, so that the file's name
+    // stays readable: "Exported to …/QV2704-000001.xml 14:02:11".
+    const qsizetype firstSlash = shown.indexOf(QLatin1Char('/'));
+    const qsizetype lastSlash = shown.lastIndexOf(QLatin1Char('/'));
+    if (metrics.horizontalAdvance(shown) > room && firstSlash < lastSlash)
+        shown.replace(firstSlash, lastSlash - firstSlash, QChar(0x2026));
+    resultLabel_->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
+    resultLabel_->setToolTip(result_);
+}
+
+}  // namespace tunewise::ui
