@@ -22,6 +22,7 @@
 #include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/PortSelector.h"
 #include "ui/window/WindowLayout.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
@@ -87,6 +88,7 @@ LinkHost& MultiKDR_userconfigDlg::Host() {
 void MultiKDR_userconfigDlg::CreateControls() {
     const DialogUnits du(this);
     searchGroup_ = new QGroupBox(QStringLiteral("Device Search"), this);
+    searchGroup_->setObjectName(QStringLiteral("searchGroup"));
     du.Place(searchGroup_, 5, 5, 150, 45);
     serialRadio_ = new QRadioButton(QStringLiteral("Serial"), this);
     serialRadio_->setObjectName(QStringLiteral("serialRadio"));
@@ -94,19 +96,14 @@ void MultiKDR_userconfigDlg::CreateControls() {
     ethernetRadio_ = new QRadioButton(QStringLiteral("Ethernet"), this);
     ethernetRadio_->setObjectName(QStringLiteral("ethernetRadio"));
     PlaceFitting(du, ethernetRadio_, 15, 35, 40, 10);
-    portSelector_ = new QComboBox(this);
+    portSelector_ = new PortSelector(this);
     portSelector_->setObjectName(QStringLiteral("portSelector"));
-    portSelector_->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    // As wide as the address below it, so that a port's name is readable.
-    const QRect selector = du.Rect(60, 15, 60, 12);
-    portSelector_->setGeometry(selector.x(), selector.y(), selector.width(),
-                               std::max(selector.height(), portSelector_->sizeHint().height()));
+    du.Place(portSelector_, 60, 15, 60, 12);
     deviceAddress_ = new Ipv4AddressEdit(this);
     deviceAddress_->setObjectName(QStringLiteral("deviceAddress"));
-    const QRect address = du.Rect(60, 30, 60, 15);
-    deviceAddress_->setGeometry(address.x(),
-                                std::max(address.y(), portSelector_->geometry().bottom() + 2),
-                                address.width(), address.height());
+    du.Place(deviceAddress_, 60, 30, 60, 15);
+    ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
+                     du.Rect(125, 15, 25, 30).x());
 
     searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
     connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
