@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,10 @@ inline std::string Describe(const QRect& r) {
 inline QRect Occupied(const QWidget* control) {
     QRect r = control->geometry();
     const auto* label = qobject_cast<const QLabel*>(control);
-    const bool leftText = (label != nullptr && !label->wordWrap() &&
-                           (label->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft) ||
-                          qobject_cast<const QAbstractButton*>(control) != nullptr &&
-                              control->inherits("QRadioButton");
+    const bool radio = control->inherits("QRadioButton");
+    const bool leftLabel = label != nullptr && !label->wordWrap() &&
+                           (label->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+    const bool leftText = radio || leftLabel;
     if (leftText)
         r.setWidth(std::min(r.width(), control->sizeHint().width()));
     return r;
@@ -88,9 +89,10 @@ inline void ExpectControlsInsideTheirBoxes(const QWidget* parent) {
     for (const QGroupBox* box : boxes) {
         ExpectInsideBox(parent, box);
         for (const QGroupBox* other : boxes) {
-            if (other != box)
+            if (other != box) {
                 EXPECT_FALSE(box->geometry().intersects(other->geometry()))
                     << Describe(box) << " overlaps " << Describe(other);
+            }
         }
     }
 }

@@ -38,7 +38,7 @@ TEST(PortSelectorTest, EveryEntryIsShownAsADevicePathAndKeepsItsName) {
 class PortSelectorWindowTest : public WindowFixture {};
 
 TEST_F(PortSelectorWindowTest, ElidesInTheMiddleAndShowsTheWholePathElsewhere) {
-    StartWindow(LoopbackOptions(45871, 45872, {kLongPort}));
+    StartWindow(LoopbackOptions(45871, 45872, {kLongPort.toStdString()}));
     auto* selector = Control<PortSelector>("portSelector");
     ASSERT_NE(selector, nullptr);
     selector->setCurrentIndex(selector->findText(kLongPort));

@@ -42,9 +42,9 @@ class OctetEdit : public QLineEdit {
 
 Ipv4AddressEdit::Ipv4AddressEdit(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
-    // The fields stand inside a frame drawn as a line edit's, with a pixel to spare.
+    // The fields stand inside a frame drawn as a line edit's, with room to spare.
     const int inset = FrameWidth() + 1;
-    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setContentsMargins(inset + 1, inset, inset + 1, inset);
     layout->setSpacing(0);
     OctetEdit* previous = nullptr;
     for (int i = 0; i < 4; ++i) {
