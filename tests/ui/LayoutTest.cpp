@@ -122,7 +122,8 @@ TEST_F(DeviceSearchTest, ControlsStandInsideTheBoxAndTheAddressHasAFrame) {
     StartWindow(LoopbackOptions(45871, 45872, {"/tmp/tunewise-demo-1234/serial"}));
     auto* box = Find<QGroupBox>(window.get(), "searchGroup");
     ASSERT_NE(box, nullptr);
-    const char* const names[] = {"serialRadio", "ethernetRadio", "portSelector", "deviceAddress"};
+    const char* const names[] = {"serialRadio", "ethernetRadio", "portSelector", "deviceAddress",
+                                 "searchButton"};
     std::vector<const QWidget*> controls;
     for (const char* name : names)
         controls.push_back(Control(name));
@@ -136,6 +137,9 @@ TEST_F(DeviceSearchTest, ControlsStandInsideTheBoxAndTheAddressHasAFrame) {
             EXPECT_FALSE(Occupied(controls[i]).intersects(Occupied(controls[j])))
                 << Describe(controls[i]) << " overlaps " << Describe(controls[j]);
     }
+    // The address has room for its four fields; the box keeps clear of the tool buttons.
+    EXPECT_GE(Address()->width(), Address()->minimumSizeHint().width());
+    EXPECT_LT(box->geometry().right(), Control("connectButton")->x());
     ExpectLevel(Control("serialRadio"), Control("portSelector"));
     ExpectLevel(Control("ethernetRadio"), Control("deviceAddress"));
 

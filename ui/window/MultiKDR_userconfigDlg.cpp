@@ -102,10 +102,10 @@ void MultiKDR_userconfigDlg::CreateControls() {
     deviceAddress_ = new Ipv4AddressEdit(this);
     deviceAddress_->setObjectName(QStringLiteral("deviceAddress"));
     du.Place(deviceAddress_, 60, 30, 60, 15);
-    ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
-                     du.Rect(125, 15, 25, 30).x());
 
     searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
+    ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
+                     searchButton_);
     connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
     loadButton_ = AddToolButton(this, du, "Load", "loadButton", 190, 10);
     saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
@@ -118,6 +118,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     const QRect bar = du.Rect(160, 45, 145, 6);
     progress_->setGeometry(bar.x(), std::max(bar.y(), connectButton_->geometry().bottom() + 2),
                            bar.width(), std::max(bar.height(), 8));
+    // The tool buttons and the progress bar stand clear of the Device Search box.
+    MakeRoomAfter(this, {searchGroup_}, connectButton_->x());
 
     listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
     du.Place(listGroup_, 5, 55, 300, 75);

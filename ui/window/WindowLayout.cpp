@@ -52,19 +52,22 @@ QSize FittingSize(const QWidget* dialog, QSize templateSize, int margin) {
 }
 
 void ArrangeSearchBox(QGroupBox* box, const SearchRow& first, const SearchRow& second,
-                      int rightLimit) {
+                      QWidget* button) {
     const int spacing = kBoxSpacing;
-    // The fields start after the wider radio button, and end before `rightLimit`.
+    // The fields start after the wider radio button and are as wide as the wider of them
+    // needs; the button follows them, and the box grows to hold it.
     const int fieldsLeft = std::max({first.field->x(), first.radio->geometry().right() + spacing,
                                      second.radio->geometry().right() + spacing});
+    int fieldsWidth = first.field->width();
+    for (const SearchRow* row : {&first, &second})
+        fieldsWidth = std::max(fieldsWidth, row->field->minimumSizeHint().width());
     for (const SearchRow* row : {&first, &second}) {
-        QRect at = row->field->geometry();
-        const int right = std::min(at.right(), rightLimit - spacing);
-        at.setLeft(fieldsLeft);
-        at.setRight(std::max(right, fieldsLeft + row->field->minimumSizeHint().width()));
-        at.setHeight(std::max(at.height(), row->field->sizeHint().height()));
-        row->field->setGeometry(at);
+        row->field->setGeometry(fieldsLeft, row->field->y(), fieldsWidth,
+                                std::max(row->field->height(), row->field->sizeHint().height()));
     }
+    button->move(std::max(button->x(), fieldsLeft + fieldsWidth + spacing), button->y());
+    const int right = std::max(box->geometry().right(), button->geometry().right() + spacing + 1);
+    box->resize(right - box->x() + 1, box->height());
     // The two rows share the room below the title evenly; the box grows when they need more.
     const int top = box->y() + std::max(box->contentsRect().top(), box->fontMetrics().height());
     const int heights = first.field->height() + second.field->height();
@@ -76,6 +79,12 @@ void ArrangeSearchBox(QGroupBox* box, const SearchRow& first, const SearchRow& s
     second.field->move(second.field->x(), first.field->geometry().bottom() + 1 + gap);
     LevelRow(first.field, {first.radio});
     LevelRow(second.field, {second.radio});
+    // The button stands level with the middle of the two rows, below the title.
+    const int rowsMiddle2 = first.field->y() + second.field->geometry().bottom() + 1;
+    button->move(button->x(), std::max(top, (rowsMiddle2 - button->height()) / 2));
+    const int bottom = button->geometry().bottom() + spacing + 1;
+    if (bottom > box->geometry().bottom())
+        box->resize(box->width(), bottom - box->y() + 1);
 }
 
 }  // namespace tunewise::ui

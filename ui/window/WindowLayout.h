@@ -33,11 +33,11 @@ struct SearchRow {
     QWidget* field;
 };
 
-// Arranges the Device Search box's two rows below its title: the fields after the radio
-// buttons and before `rightLimit`, each at least its natural height, the rows spaced evenly
-// inside the box (which grows downwards when they do not fit), each radio level with its
-// field.
+// Arranges the Device Search box: its two rows below the title, the fields after the radio
+// buttons, as wide as the wider needs and at least their natural height, the rows spaced evenly
+// (the box grows downwards when they do not fit), each radio level with its field; `button`
+// (Search) follows the fields and the box grows to the right to hold it.
 void ArrangeSearchBox(QGroupBox* box, const SearchRow& first, const SearchRow& second,
-                      int rightLimit);
+                      QWidget* button);
 
 }  // namespace tunewise::ui
