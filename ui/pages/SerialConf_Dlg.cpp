@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
@@ -92,6 +93,10 @@ void SerialConf_Dlg::BuildControls() {
     MakeRoomAfter(this, {data7_, parityNone_}, data8_->x());
     MakeRoomAfter(this, {parityEven_, portList_, speedList_, txDelay_}, range->x());
     MakeRoomAfter(this, {data8_, parityEven_}, parityOdd_->x());
+    // The three parity buttons stand evenly spaced where the range column leaves room.
+    const int step = parityEven_->x() - parityNone_->x();
+    if (parityEven_->x() + step > parityEven_->geometry().right() + kBoxSpacing)
+        parityOdd_->move(std::min(parityOdd_->x(), parityEven_->x() + step), parityOdd_->y());
     GrowFieldsToHint(this);
     LevelRow(portList_, {port});
     LevelRow(speedList_, {speed});
