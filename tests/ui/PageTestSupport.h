@@ -69,10 +69,12 @@ inline void Choose(QComboBox* list, int index) {
         QTest::keyClick(list, Qt::Key_Up);
 }
 
+// At twice the scale the picture's name ends in @2x.
 inline void Screenshot(QWidget* widget, const QString& name) {
     const QString dir = QStringLiteral(TUNEWISE_SCREENSHOTS);
     QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const QString scale = widget->devicePixelRatioF() > 1.5 ? QStringLiteral("@2x") : QString();
+    widget->grab().save(dir + QLatin1Char('/') + name + scale + QStringLiteral(".png"));
 }
 
 // Shows a page as a window of its own and waits until it is on screen.

@@ -5,9 +5,10 @@
 
 int main(int argc, char** argv) {
     // A screen of the size given to the program (Qt's offscreen default, 800 x 600, is smaller
-    // than a desktop's), at the scale given to it.
+    // than a desktop's), at the scale given to it unless the run asks for another.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TUNEWISE_TEST_SCREEN);
-    qputenv("QT_SCALE_FACTOR", TUNEWISE_TEST_SCALE);
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", TUNEWISE_TEST_SCALE);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

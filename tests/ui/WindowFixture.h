@@ -97,10 +97,11 @@ inline void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-// Saves a picture of `widget` for people to look at.
+// Saves a picture of `widget` for people to look at; at twice the scale its name ends in @2x.
 inline void Screenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(TUNEWISE_SCREENSHOTS));
-    widget->grab().save(QStringLiteral(TUNEWISE_SCREENSHOTS "/%1.png").arg(name));
+    const QString scale = widget->devicePixelRatioF() > 1.5 ? QStringLiteral("@2x") : QString();
+    widget->grab().save(QStringLiteral(TUNEWISE_SCREENSHOTS "/%1%2.png").arg(name, scale));
 }
 
 class WindowFixture : public ::testing::Test {

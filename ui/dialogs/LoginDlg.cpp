@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/dialogs/Prompts.h"
+#include "ui/pages/PageControls.h"
 #include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
@@ -35,13 +37,20 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     auto* passwordLabel = new QLabel(QStringLiteral("PassWord"), this);
     auto* title = new QLabel(QStringLiteral("Login"), this);
 
+    // Both edits have the template's place and width; the buttons keep a gap after them
+    // however wide their captions make them, and each label stands level with its edit.
+    PlaceFitting(du, accountEdit_, 51, 15, 53, 15);
     PlaceFitting(du, passwordEdit_, 51, 33, 53, 15);
     PlaceFitting(du, okButton_, 108, 15, 39, 15);
     PlaceFitting(du, cancelButton_, 108, 33, 39, 15);
-    PlaceFitting(du, accountEdit_, 51, 15, 53, 15);
+    const int buttonsLeft = std::max(okButton_->x(), accountEdit_->geometry().right() + X(du, 4));
+    for (QPushButton* button : {okButton_, cancelButton_})
+        button->move(buttonsLeft, button->y());
     PlaceFitting(du, account, 15, 18, 33, 10);
     PlaceFitting(du, passwordLabel, 15, 36, 35, 10);
     PlaceFitting(du, title, 3, 3, 24, 10);
+    LevelRow(accountEdit_, {account, okButton_});
+    LevelRow(passwordEdit_, {passwordLabel, cancelButton_});
     setFixedSize(FittingSize(this, du.Size(152, 55), X(du, 3)));
 
     connect(okButton_, &QPushButton::clicked, this, &LoginDlg::accept);

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
 
 #include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -27,8 +29,8 @@ QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, 
     return AddRadio(page, du, name, text, at.x(), at.y(), at.width(), at.height());
 }
 
-void MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at) {
-    AddLabel(page, du, text, at.x(), at.y(), at.width(), at.height());
+QLabel* MakeLabel(QWidget* page, const DialogUnits& du, const QString& text, QRect at) {
+    return AddLabel(page, du, text, at.x(), at.y(), at.width(), at.height());
 }
 
 void Pair(QWidget* page, QRadioButton* first, QRadioButton* second) {
@@ -48,7 +50,6 @@ EthernetConf_Dlg::EthernetConf_Dlg(ProductDataStruct& record, QWidget* parent)
 
 void EthernetConf_Dlg::BuildControls() {
     const DialogUnits du(this);
-    setMinimumSize(du.Size(257, 186));
 
     auto* ipBox = new QGroupBox(QStringLiteral("Ethernet IP Config"), this);
     du.Place(ipBox, 3, 0, 171, 81);
@@ -64,36 +65,38 @@ void EthernetConf_Dlg::BuildControls() {
         return edit;
     };
 
-    MakeLabel(this, du, QStringLiteral("DHCP"), {15, 15, 35, 10});
+    QLabel* dhcp = MakeLabel(this, du, QStringLiteral("DHCP"), {15, 15, 35, 10});
     dhcpDisable_ = MakeRadio(this, du, "dhcpDisable", QStringLiteral("Disable"), {75, 15, 45, 10});
     dhcpEnable_ = MakeRadio(this, du, "dhcpEnable", QStringLiteral("Enable"), {125, 15, 40, 10});
     Pair(this, dhcpDisable_, dhcpEnable_);
-    MakeLabel(this, du, QStringLiteral("IP"), {15, 30, 35, 10});
+    QLabel* ip = MakeLabel(this, du, QStringLiteral("IP"), {15, 30, 35, 10});
     ip_ = address("ipAddress", 30);
-    MakeLabel(this, du, QStringLiteral("Subnet Mask"), {15, 45, 45, 10});
+    QLabel* submask = MakeLabel(this, du, QStringLiteral("Subnet Mask"), {15, 45, 45, 10});
     submask_ = address("subnetMask", 45);
-    MakeLabel(this, du, QStringLiteral("Gateway IP"), {15, 60, 45, 10});
+    QLabel* gateway = MakeLabel(this, du, QStringLiteral("Gateway IP"), {15, 60, 45, 10});
     gateway_ = address("gatewayIp", 60);
 
-    MakeLabel(this, du, QStringLiteral("UNICAST"), {15, 99, 40, 10});
+    QLabel* unicast = MakeLabel(this, du, QStringLiteral("UNICAST"), {15, 99, 40, 10});
     unicastDisable_ =
         MakeRadio(this, du, "unicastDisable", QStringLiteral("Disable"), {75, 99, 45, 10});
     unicastEnable_ =
-        MakeRadio(this, du, "unicastEnable", QStringLiteral("Enable"), {126, 99, 39, 10});
+        MakeRadio(this, du, "unicastEnable", QStringLiteral("Enable"), {125, 99, 40, 10});
     Pair(this, unicastDisable_, unicastEnable_);
-    MakeLabel(this, du, QStringLiteral("Destination IP"), {15, 114, 50, 10});
+    QLabel* unicastIp = MakeLabel(this, du, QStringLiteral("Destination IP"), {15, 114, 50, 10});
     unicastIp_ = address("unicastIp", 114);
-    MakeLabel(this, du, QStringLiteral("Destination Port"), {15, 129, 55, 10});
+    QLabel* port = MakeLabel(this, du, QStringLiteral("Destination Port"), {15, 129, 55, 10});
     unicastPort_ = new QLineEdit(this);
     unicastPort_->setObjectName(QStringLiteral("unicastPort"));
-    du.Place(unicastPort_, 75, 129, 45, 15);
-    MakeLabel(this, du, RangeText("Range %1-%2", UnicastPort()), {123, 132, 50, 10});
-    MakeLabel(this, du, QStringLiteral("Cycle Time"), {15, 147, 40, 10});
+    du.Place(unicastPort_, 75, 129, 45, 12);
+    QLabel* portRange =
+        MakeLabel(this, du, RangeText("Range %1-%2", UnicastPort()), {123, 129, 50, 10});
+    QLabel* cycle = MakeLabel(this, du, QStringLiteral("Cycle Time"), {15, 147, 40, 10});
     cycleTime_ = new QLineEdit(this);
     cycleTime_->setObjectName(QStringLiteral("cycleTime"));
     du.Place(cycleTime_, 75, 147, 45, 12);
-    MakeLabel(this, du, RangeText("Range %1-%2", CycleTime()), {123, 147, 50, 10});
-    MakeLabel(this, du, QStringLiteral("(unit: sec)"), {123, 162, 35, 10});
+    QLabel* cycleRange =
+        MakeLabel(this, du, RangeText("Range %1-%2", CycleTime()), {123, 147, 50, 10});
+    QLabel* unit = MakeLabel(this, du, QStringLiteral("(unit: sec)"), {123, 162, 35, 10});
 
     telnetDisable_ =
         MakeRadio(this, du, "telnetDisable", QStringLiteral("Disable"), {190, 15, 50, 10});
@@ -106,6 +109,30 @@ void EthernetConf_Dlg::BuildControls() {
     warning->setWordWrap(true);
     warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     du.Place(warning, 183, 42, 60, 35);
+
+    // Columns move right where a text before them needs the room; every field at its natural
+    // height, each row's label and radio buttons level with it, the unit below its range, and
+    // the boxes round what they hold.
+    MakeRoomAfter(this, {dhcp, ip, submask, gateway, unicast, unicastIp, port, cycle}, ip_->x());
+    MakeRoomAfter(this, {unicastPort_, cycleTime_}, portRange->x());
+    MakeRoomAfter(this, {dhcpDisable_, unicastDisable_}, dhcpEnable_->x());
+    GrowFieldsToHint(this);
+    LevelRow(dhcpDisable_, {dhcp, dhcpEnable_});
+    LevelRow(ip_, {ip});
+    LevelRow(submask_, {submask});
+    LevelRow(gateway_, {gateway});
+    LevelRow(unicastDisable_, {unicast, unicastEnable_});
+    LevelRow(unicastIp_, {unicastIp});
+    LevelRow(unicastPort_, {port, portRange});
+    LevelRow(cycleTime_, {cycle, cycleRange});
+    unit->move(unit->x(), std::max(unit->y(), cycleRange->geometry().bottom() + 1));
+    FitBoxes(this, kBoxSpacing);
+    // The two boxes on the left are equally wide; the Telnet box keeps clear of them.
+    const int right = std::max(ipBox->geometry().right(), unicastBox->geometry().right());
+    for (QGroupBox* box : {ipBox, unicastBox})
+        box->resize(right - box->x() + 1, box->height());
+    FitBoxes(this, kBoxSpacing);
+    setMinimumSize(FittingSize(this, du.Size(257, 186), 4));
 }
 
 void EthernetConf_Dlg::ConnectHandlers() {

@@ -10,6 +10,7 @@
 
 #include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -50,12 +51,11 @@ GateConf_Dlg::GateConf_Dlg(ProductDataStruct& record, QWidget* parent)
 
 void GateConf_Dlg::BuildControls() {
     const DialogUnits du(this);
-    setMinimumSize(du.Size(262, 179));
 
     auto* box = new QGroupBox(QStringLiteral("Ethernet to Serial Gate Config"), this);
     du.Place(box, 0, 0, 255, 171);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
-        AddLabel(this, du, text, x, y, w, h);
+        return AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
         return AddRadio(this, du, name, text, x, y, w, h);
@@ -67,30 +67,34 @@ void GateConf_Dlg::BuildControls() {
         return e;
     };
 
-    label(QStringLiteral("Gate List"), 12, 18, 30, 10);
+    QLabel* gateLabel = label(QStringLiteral("Gate List"), 12, 18, 30, 10);
     gateList_ = new QComboBox(this);
     gateList_->setObjectName(QStringLiteral("gateList"));
     du.Place(gateList_, 48, 18, 102, 12);
-    label(QStringLiteral("Port No"), 153, 21, 25, 8);
+    QLabel* portLabel = label(QStringLiteral("Port No"), 153, 21, 25, 8);
     port_ = edit("gatePort", 180, 18, 30, 15);
-    label(RangeText("(%1-%2)", GateField("ethport")), 216, 21, 31, 8);
+    QLabel* portRange = label(RangeText("(%1-%2)", GateField("ethport")), 216, 21, 31, 8);
 
-    label(QStringLiteral("Socket Type"), 12, 36, 41, 8);
+    QLabel* socketLabel = label(QStringLiteral("Socket Type"), 12, 36, 41, 8);
     socket_ = new QButtonGroup(this);
-    socket_->addButton(radio("socketTcp", QStringLiteral("TCP"), 60, 36, 30, 10), 0);
-    socket_->addButton(radio("socketUdp", QStringLiteral("UDP"), 111, 36, 30, 10), 1);
+    QRadioButton* tcp = radio("socketTcp", QStringLiteral("TCP"), 60, 36, 30, 10);
+    QRadioButton* udp = radio("socketUdp", QStringLiteral("UDP"), 111, 36, 30, 10);
+    socket_->addButton(tcp, 0);
+    socket_->addButton(udp, 1);
 
-    label(QStringLiteral("Multi Connect"), 12, 51, 45, 10);
+    QLabel* multiLabel = label(QStringLiteral("Multi Connect"), 12, 51, 45, 10);
     multi_ = new QButtonGroup(this);
-    multi_->addButton(radio("multiDisable", QStringLiteral("Disable"), 60, 51, 40, 10), 0);
+    QRadioButton* multiDisable = radio("multiDisable", QStringLiteral("Disable"), 60, 51, 40, 10);
+    multi_->addButton(multiDisable, 0);
     multiEnable_ = radio("multiEnable", QStringLiteral("Enable"), 111, 51, 40, 10);
     multi_->addButton(multiEnable_, 1);
-    label(QStringLiteral("Multi Switch Timeout"), 12, 69, 70, 10);
+    QLabel* timeoutLabel = label(QStringLiteral("Multi Switch Timeout"), 12, 69, 70, 10);
     timeout_ = edit("timeout", 111, 66, 36, 15);
-    label(RangeText("Range(ms) %1 - %2", GateField("timeout")), 150, 69, 75, 10);
+    QLabel* timeoutRange =
+        label(RangeText("Range(ms) %1 - %2", GateField("timeout")), 150, 69, 75, 10);
 
-    label(QStringLiteral("Frame End"), 12, 90, 45, 10);
-    label(QStringLiteral("Type"), 21, 105, 20, 10);
+    QLabel* frameEnd = label(QStringLiteral("Frame End"), 12, 90, 45, 10);
+    QLabel* type = label(QStringLiteral("Type"), 21, 105, 20, 10);
     mode_ = new QButtonGroup(this);
     modeRadios_ = {radio("modeNormal", QStringLiteral("Normal"), 60, 90, 45, 10),
                    radio("modeDataSize", QStringLiteral("DataSize"), 60, 105, 45, 10),
@@ -100,10 +104,12 @@ void GateConf_Dlg::BuildControls() {
         mode_->addButton(modeRadios_[static_cast<std::size_t>(m)], m);
     dataSize_ = edit("dataSize", 111, 102, 36, 15);
     dataSize_->setToolTip(QStringLiteral("Collect the data up to the size that specify."));
-    label(RangeText("Range(Bytes) %1 - %2", GateField("fetdatasize")), 150, 105, 75, 10);
+    QLabel* sizeRange =
+        label(RangeText("Range(Bytes) %1 - %2", GateField("fetdatasize")), 150, 105, 75, 10);
     timeWait_ = edit("timeWait", 111, 120, 36, 15);
     timeWait_->setToolTip(QStringLiteral("wait until the specified time and collect the data."));
-    label(RangeText("Range(ms) %1 - %2", GateField("fettimewait")), 150, 123, 75, 10);
+    QLabel* waitRange =
+        label(RangeText("Range(ms) %1 - %2", GateField("fettimewait")), 150, 123, 75, 10);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "endData" + QByteArray::number(i + 1);
         QLineEdit* e = edit(name.constData(), 111 + 24 * i, 138, 21, 16);
@@ -112,7 +118,32 @@ void GateConf_Dlg::BuildControls() {
         e->setToolTip(QLatin1String(kEndDataTips[i]));
         endData_[static_cast<std::size_t>(i)] = e;
     }
-    label(QStringLiteral("Unit: HEX"), 211, 141, 35, 10);
+    QLabel* hex = label(QStringLiteral("Unit: HEX"), 211, 141, 35, 10);
+
+    // Columns move right where a text before them needs the room; every field at its natural
+    // height, each row level with its field, the box round them all.
+    const auto& [normal, bySize, byTime, byEnd] = modeRadios_;
+    MakeRoomAfter(this, {gateLabel}, gateList_->x());
+    MakeRoomAfter(this, {socketLabel, multiLabel, frameEnd, type}, tcp->x());
+    MakeRoomAfter(this, {timeoutLabel, tcp, multiDisable, normal, bySize, byTime, byEnd},
+                  timeout_->x());
+    MakeRoomAfter(this, {timeout_, dataSize_, timeWait_, gateList_}, timeoutRange->x());
+    MakeRoomAfter(this, {portLabel}, port_->x());
+    MakeRoomAfter(this, {port_}, portRange->x());
+    for (std::size_t i = 1; i < endData_.size(); ++i)
+        MakeRoomAfter(this, {endData_[i - 1]}, endData_[i]->x());
+    MakeRoomAfter(this, {endData_[3]}, hex->x());
+    GrowFieldsToHint(this);
+    LevelRow(gateList_, {gateLabel, portLabel, port_, portRange});
+    LevelRow(tcp, {socketLabel, udp});
+    LevelRow(multiDisable, {multiLabel, multiEnable_});
+    LevelRow(timeout_, {timeoutLabel, timeoutRange});
+    LevelRow(normal, {frameEnd});
+    LevelRow(dataSize_, {bySize, type, sizeRange});
+    LevelRow(timeWait_, {byTime, waitRange});
+    LevelRow(endData_[0], {byEnd, endData_[1], endData_[2], endData_[3], hex});
+    FitBoxes(this, kBoxSpacing);
+    setMinimumSize(FittingSize(this, du.Size(262, 179), 4));
 }
 
 std::optional<std::uint8_t> GateConf_Dlg::SelectedGate() const {

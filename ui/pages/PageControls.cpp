@@ -4,13 +4,18 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "ui/widgets/Ipv4AddressEdit.h"
 
 namespace tunewise::ui {
 
@@ -43,7 +48,7 @@ QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int 
                  int height) {
     auto* label = new QLabel(text, page);
     du.Place(label, x, y, width, height);
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    GrowToText(label);
     return label;
 }
 
@@ -52,7 +57,91 @@ QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, c
     auto* radio = new QRadioButton(text, page);
     radio->setObjectName(QLatin1String(name));
     du.Place(radio, x, y, width, height);
+    GrowToText(radio);
     return radio;
+}
+
+void GrowToText(QWidget* control) {
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
+namespace {
+
+void GrowToHintHeight(QWidget* control) {
+    const int hint = control->sizeHint().height();
+    if (hint <= control->height())
+        return;
+    const QRect at = control->geometry();
+    const int grow = hint - at.height();
+    control->setGeometry(at.adjusted(0, -grow / 2, 0, grow - grow / 2));
+}
+
+// The controls of `page` whose middles lie within `box`.
+std::vector<QWidget*> HeldBy(QWidget* page, const QGroupBox* box) {
+    std::vector<QWidget*> held;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != box && qobject_cast<QGroupBox*>(child) == nullptr && !child->isWindow() &&
+            box->geometry().contains(child->geometry().center()))
+            held.push_back(child);
+    }
+    return held;
+}
+
+}  // namespace
+
+void GrowFieldsToHint(QWidget* page) {
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLineEdit*>(child) != nullptr ||
+            qobject_cast<QComboBox*>(child) != nullptr ||
+            qobject_cast<Ipv4AddressEdit*>(child) != nullptr)
+            GrowToHintHeight(child);
+    }
+}
+
+void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column) {
+    int push = 0;
+    for (const QWidget* control : before)
+        push = std::max(push, control->geometry().right() + 1 + kBoxSpacing - column);
+    if (push <= 0)
+        return;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->x() >= column)
+            child->move(child->x() + push, child->y());
+    }
+}
+
+void LevelRow(const QWidget* anchor, std::initializer_list<QWidget*> others) {
+    const QRect at = anchor->geometry();
+    const int middle2 = 2 * at.top() + at.height();  // twice the middle, so halves count
+    for (QWidget* control : others)
+        control->move(control->x(), (middle2 - control->height()) / 2);
+}
+
+void FitBoxes(QWidget* page, int margin) {
+    QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QGroupBox* a, const QGroupBox* b) { return a->x() < b->x(); });
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        QGroupBox* box = boxes[i];
+        QRect frame = box->geometry();
+        for (const QWidget* control : HeldBy(page, box)) {
+            const QRect at = control->geometry();
+            frame.setRight(std::max(frame.right(), at.right() + margin + 1));
+            frame.setBottom(std::max(frame.bottom(), at.bottom() + margin + 1));
+        }
+        box->setGeometry(frame);
+        for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+            QGroupBox* other = boxes[j];
+            const QRect next = other->geometry();
+            const bool besides = next.top() <= frame.bottom() && frame.top() <= next.bottom();
+            const int push = frame.right() + margin - next.left();
+            if (!besides || push <= 0 || next.left() <= box->x())
+                continue;
+            for (QWidget* control : HeldBy(page, other))
+                control->move(control->x() + push, control->y());
+            other->move(other->x() + push, other->y());
+        }
+    }
 }
 
 void CheckOnly(QButtonGroup* group, int id) {

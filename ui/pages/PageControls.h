@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <initializer_list>
 
 class QButtonGroup;
 class QLabel;
@@ -38,6 +39,29 @@ QLabel* AddLabel(QWidget* page, const DialogUnits& du, const QString& text, int 
 // A radio button named `name` placed in dialog units.
 QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
                        int x, int y, int width, int height);
+
+// A radio button or label whose text needs more room than it was given grows to the right.
+void GrowToText(QWidget* control);
+
+// Each edit and drop-down list of `page` whose natural height is larger than its place grows
+// to it, evenly up and down, so that its text is not clipped.
+void GrowFieldsToHint(QWidget* page);
+
+// Makes room when a text of `before` reaches into the column that starts at `column` pixels:
+// every control and box of `page` from that column on moves right until each of `before` ends
+// kBoxSpacing pixels short of the column.
+void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column);
+
+// Moves each of `others` up or down so that its middle is level with `anchor`'s.
+void LevelRow(const QWidget* anchor, std::initializer_list<QWidget*> others);
+
+// Grows each group box of `page` to the right and downwards until the controls whose middles
+// lie within it stand inside its frame with `margin` pixels to spare; a box that then reaches
+// into a box to its right pushes that box and its controls further right.
+void FitBoxes(QWidget* page, int margin);
+
+// Space between a control and the frame of the box that holds it, in pixels.
+constexpr int kBoxSpacing = 4;
 
 // Checks the button of `group` whose id is `id` and unchecks the others; an id that no
 // button has leaves all of them unchecked.

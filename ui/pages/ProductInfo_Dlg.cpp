@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/OperatorTexts.h"
 #include "configfile/ConfigFile.h"
@@ -57,7 +58,7 @@ void ProductInfo_Dlg::CreateControls() {
     AddLabel(this, du, QStringLiteral("Firmware Ver"), 18, 73, 50, 10);
     versionValue_ = AddValue(this, du, "versionValue", 73);
 
-    AddLabel(this, du, QStringLiteral("Description"), 18, 111, 40, 10);
+    QLabel* description = AddLabel(this, du, QStringLiteral("Description"), 18, 111, 40, 10);
     descriptionEdit_ = new QLineEdit(this);
     descriptionEdit_->setObjectName(QStringLiteral("descriptionEdit"));
     descriptionEdit_->setEnabled(false);
@@ -66,15 +67,25 @@ void ProductInfo_Dlg::CreateControls() {
     descriptionChange_->setObjectName(QStringLiteral("descriptionChange"));
     PlaceFitting(du, descriptionChange_, 187, 111, 30, 15);
 
-    AddLabel(this, du, QStringLiteral("Login Password"), 19, 129, 55, 10);
+    QLabel* password = AddLabel(this, du, QStringLiteral("Login Password"), 18, 129, 55, 10);
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
     passwordEdit_->setEnabled(false);
-    PlaceFitting(du, passwordEdit_, 79, 129, 105, 15);
+    PlaceFitting(du, passwordEdit_, 78, 129, 105, 15);
     passwordChange_ = new QPushButton(QStringLiteral("Change"), this);
     passwordChange_->setObjectName(QStringLiteral("passwordChange"));
     PlaceFitting(du, passwordChange_, 187, 129, 30, 15);
+    // The edits start after the longer label; the buttons follow the edits with a gap.
+    const int editsLeft =
+        std::max(descriptionEdit_->x(), password->geometry().right() + kBoxSpacing);
+    for (QLineEdit* edit : {descriptionEdit_, passwordEdit_})
+        edit->setGeometry(editsLeft, edit->y(), edit->width(), edit->height());
+    for (QPushButton* change : {descriptionChange_, passwordChange_})
+        change->move(std::max(change->x(), descriptionEdit_->geometry().right() + kBoxSpacing),
+                     change->y());
+    LevelRow(descriptionEdit_, {description, descriptionChange_});
+    LevelRow(passwordEdit_, {password, passwordChange_});
 
     loadFileButton_ = new PictureButton(QStringLiteral("LoadFile"), this);
     loadFileButton_->setObjectName(QStringLiteral("loadFileButton"));
@@ -92,7 +103,9 @@ void ProductInfo_Dlg::CreateControls() {
     // The groups stay behind the controls they frame.
     product->lower();
     setting->lower();
-    resize(FittingSize(this, du.Size(255, 158), 4));
+    FitBoxes(this, kBoxSpacing);
+    setMinimumSize(FittingSize(this, du.Size(255, 158), 4));
+    resize(minimumSize());
 
     connect(descriptionChange_, &QPushButton::clicked, this, [this] {
         descriptionEdit_->setEnabled(true);

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "model/FieldTable.h"
 #include "ui/pages/PageControls.h"
+#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -35,55 +37,78 @@ SerialConf_Dlg::SerialConf_Dlg(ProductDataStruct& record, QWidget* parent)
 
 void SerialConf_Dlg::BuildControls() {
     const DialogUnits du(this);
-    setMinimumSize(du.Size(222, 164));
 
     auto* box = new QGroupBox(QStringLiteral("Serial Config"), this);
     du.Place(box, 5, 0, 196, 141);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
-        AddLabel(this, du, text, x, y, w, h);
+        return AddLabel(this, du, text, x, y, w, h);
     };
     const auto radio = [&](const char* name, const QString& text, int x, int y, int w, int h) {
         return AddRadio(this, du, name, text, x, y, w, h);
     };
 
-    label(QStringLiteral("Serial Port"), 18, 18, 35, 10);
+    QLabel* port = label(QStringLiteral("Serial Port"), 18, 18, 35, 10);
     portList_ = new QComboBox(this);
     portList_->setObjectName(QStringLiteral("portList"));
     du.Place(portList_, 57, 15, 54, 12);
-    label(QStringLiteral("Bps"), 18, 33, 35, 10);
+    QLabel* speed = label(QStringLiteral("Bps"), 18, 33, 35, 10);
     speedList_ = new QComboBox(this);
     speedList_->setObjectName(QStringLiteral("speedList"));
     du.Place(speedList_, 57, 30, 54, 12);
     for (int i = 0; i < kListedSpeeds; ++i)
         speedList_->addItem(QString::number(BaudRateTable[static_cast<std::size_t>(i)]));
 
-    label(QStringLiteral("Data-bit"), 18, 51, 35, 10);
+    QLabel* data = label(QStringLiteral("Data-bit"), 18, 51, 35, 10);
     data7_ = radio("data7", QStringLiteral("7-bit"), 57, 51, 33, 12);
     data8_ = radio("data8", QStringLiteral("8-bit"), 90, 51, 33, 12);
     auto* dataGroup = new QButtonGroup(this);
     dataGroup->addButton(data7_, 7);
     dataGroup->addButton(data8_, 8);
 
-    label(QStringLiteral("Parity-bit"), 18, 69, 35, 10);
+    QLabel* parity = label(QStringLiteral("Parity-bit"), 18, 69, 35, 10);
     parityNone_ = radio("parityNone", QStringLiteral("None"), 57, 69, 33, 12);
-    parityEven_ = radio("parityEven", QStringLiteral("Even"), 90, 69, 33, 15);
-    parityOdd_ = radio("parityOdd", QStringLiteral("Odd"), 123, 69, 36, 15);
+    parityEven_ = radio("parityEven", QStringLiteral("Even"), 90, 69, 33, 12);
+    parityOdd_ = radio("parityOdd", QStringLiteral("Odd"), 123, 69, 36, 12);
     parity_ = new QButtonGroup(this);
     parity_->addButton(parityNone_, kNone);
     parity_->addButton(parityEven_, kEven);
     parity_->addButton(parityOdd_, kOdd);
 
-    label(QStringLiteral("Stop-bit"), 18, 87, 35, 10);
+    QLabel* stop = label(QStringLiteral("Stop-bit"), 18, 87, 35, 10);
     stop1_ = radio("stop1", QStringLiteral("1-bit"), 57, 87, 36, 12);
     auto* stopGroup = new QButtonGroup(this);
     stopGroup->addButton(stop1_);
 
-    label(QStringLiteral("Tx-Delay"), 18, 102, 35, 10);
+    QLabel* delay = label(QStringLiteral("Tx-Delay"), 18, 102, 35, 10);
     txDelay_ = new QLineEdit(this);
     txDelay_->setObjectName(QStringLiteral("txDelay"));
     du.Place(txDelay_, 57, 102, 54, 12);
-    label(RangeText("Range: %1-%2", TxDelay()), 114, 99, 54, 10);
-    label(QStringLiteral("(unit: ms)"), 114, 111, 35, 10);
+    QLabel* range = label(RangeText("Range: %1-%2", TxDelay()), 114, 99, 54, 10);
+    QLabel* unit = label(QStringLiteral("(unit: ms)"), 114, 111, 35, 10);
+
+    // Columns move right where a text before them needs the room; every field at its natural
+    // height, each row's label and radio buttons level with it, the range and its unit as a
+    // pair round the delay's middle, the box round them all.
+    MakeRoomAfter(this, {port, speed, data, parity, stop, delay}, portList_->x());
+    MakeRoomAfter(this, {data7_, parityNone_}, data8_->x());
+    MakeRoomAfter(this, {parityEven_, portList_, speedList_, txDelay_}, range->x());
+    MakeRoomAfter(this, {data8_, parityEven_}, parityOdd_->x());
+    // The three parity buttons stand evenly spaced where the range column leaves room.
+    const int step = parityEven_->x() - parityNone_->x();
+    if (parityEven_->x() + step > parityEven_->geometry().right() + kBoxSpacing)
+        parityOdd_->move(std::min(parityOdd_->x(), parityEven_->x() + step), parityOdd_->y());
+    GrowFieldsToHint(this);
+    LevelRow(portList_, {port});
+    LevelRow(speedList_, {speed});
+    LevelRow(data7_, {data, data8_});
+    LevelRow(parityNone_, {parity, parityEven_, parityOdd_});
+    LevelRow(stop1_, {stop});
+    LevelRow(txDelay_, {delay});
+    const int middle = txDelay_->y() + txDelay_->height() / 2;
+    range->move(range->x(), middle - range->height());
+    unit->move(unit->x(), middle);
+    FitBoxes(this, kBoxSpacing);
+    setMinimumSize(FittingSize(this, du.Size(222, 164), 4));
 }
 
 std::optional<std::uint8_t> SerialConf_Dlg::SelectedPort() const {

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace tunewise::ui {
 
@@ -39,7 +42,9 @@ class OctetEdit : public QLineEdit {
 
 Ipv4AddressEdit::Ipv4AddressEdit(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The fields stand inside a frame drawn as a line edit's, with room to spare.
+    const int inset = FrameWidth() + 1;
+    layout->setContentsMargins(inset + 1, inset, inset + 1, inset);
     layout->setSpacing(0);
     OctetEdit* previous = nullptr;
     for (int i = 0; i < 4; ++i) {
@@ -62,6 +67,23 @@ Ipv4AddressEdit::Ipv4AddressEdit(QWidget* parent) : QWidget(parent) {
     }
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+}
+
+int Ipv4AddressEdit::FrameWidth() const {
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+}
+
+void Ipv4AddressEdit::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = FrameWidth();
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
 }
 
 Ipv4 Ipv4AddressEdit::address() const {

@@ -1,5 +1,6 @@
-// An IPv4 address entry of four fields (0-255 each). A blank field reads as 0. Every
-// change of a field's value is reported with fieldChanged, as the operator types it.
+// An IPv4 address entry of four fields (0-255 each) in one frame, as a line edit has. A blank field
+// reads as 0. Every change of a field's value is reported with fieldChanged, as the operator types
+// it.
 #pragma once
 
 #include <QWidget>
@@ -29,8 +30,11 @@ class Ipv4AddressEdit : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    int FrameWidth() const;
+
     std::array<QLineEdit*, 4> fields_{};
 };
 

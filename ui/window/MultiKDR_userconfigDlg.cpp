@@ -24,6 +24,7 @@
 #include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/PortSelector.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/ToolKeys.h"
@@ -95,6 +96,7 @@ LinkHost& MultiKDR_userconfigDlg::Host() {
 void MultiKDR_userconfigDlg::CreateControls() {
     const DialogUnits du(this);
     searchGroup_ = new QGroupBox(QStringLiteral("Device Search"), this);
+    searchGroup_->setObjectName(QStringLiteral("searchGroup"));
     du.Place(searchGroup_, 5, 5, 150, 45);
     serialRadio_ = new QRadioButton(QStringLiteral("Serial"), this);
     serialRadio_->setObjectName(QStringLiteral("serialRadio"));
@@ -102,21 +104,16 @@ void MultiKDR_userconfigDlg::CreateControls() {
     ethernetRadio_ = new QRadioButton(QStringLiteral("Ethernet"), this);
     ethernetRadio_->setObjectName(QStringLiteral("ethernetRadio"));
     PlaceFitting(du, ethernetRadio_, 15, 35, 40, 10);
-    portSelector_ = new QComboBox(this);
+    portSelector_ = new PortSelector(this);
     portSelector_->setObjectName(QStringLiteral("portSelector"));
-    portSelector_->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    // As wide as the address below it, so that a port's name is readable.
-    const QRect selector = du.Rect(60, 15, 60, 12);
-    portSelector_->setGeometry(selector.x(), selector.y(), selector.width(),
-                               std::max(selector.height(), portSelector_->sizeHint().height()));
+    du.Place(portSelector_, 60, 15, 60, 12);
     deviceAddress_ = new Ipv4AddressEdit(this);
     deviceAddress_->setObjectName(QStringLiteral("deviceAddress"));
-    const QRect address = du.Rect(60, 30, 60, 15);
-    deviceAddress_->setGeometry(address.x(),
-                                std::max(address.y(), portSelector_->geometry().bottom() + 2),
-                                address.width(), address.height());
+    du.Place(deviceAddress_, 60, 30, 60, 15);
 
     searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
+    ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
+                     searchButton_);
     connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
     loadButton_ = AddToolButton(this, du, "Load", "loadButton", 190, 10);
     saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
@@ -129,6 +126,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     const QRect bar = du.Rect(160, 45, 145, 6);
     progress_->setGeometry(bar.x(), std::max(bar.y(), connectButton_->geometry().bottom() + 2),
                            bar.width(), std::max(bar.height(), 8));
+    // The tool buttons and the progress bar stand clear of the Device Search box.
+    MakeRoomAfter(this, {searchGroup_}, connectButton_->x());
 
     listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
     du.Place(listGroup_, 5, 55, 300, 75);
