@@ -52,6 +52,10 @@ TEST_F(WindowFrameTest, DeviceListAndTabsGrowWithTheWindow) {
 
     QWidget* tabs = Control("tabControl");
     QWidget* page = Control("ProductInfoPage");
+    // The device list and the tab area reach as far right as the tool buttons above them.
+    const int buttonsRight = Control("infoButton")->geometry().right();
+    EXPECT_GE(Control("listGroup")->geometry().right(), buttonsRight);
+    EXPECT_GE(tabs->geometry().right(), buttonsRight);
     const QRect list = List()->geometry();
     const QRect tabArea = tabs->geometry();
     const QRect pageArea = page->geometry();
@@ -103,6 +107,10 @@ TEST_F(WindowFrameTest, StatusLineNamesTheDeviceOfEachLink) {
     ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
     EXPECT_EQ(Status()->Device(), QStringLiteral("QVL-VKT-A2704 at 127.0.0.1 (Ethernet)"));
     EXPECT_EQ(Status()->Result(), QStringLiteral("Connected 14:02:11"));
+    // Shown whole at once, not in the room the shorter "Not connected" had.
+    const auto* device = Status()->findChild<QLabel*>(QStringLiteral("statusDevice"));
+    ASSERT_NE(device, nullptr);
+    EXPECT_GE(device->width(), device->fontMetrics().horizontalAdvance(device->text()));
     Click(Control("connectButton"));
     EXPECT_EQ(Status()->Device(), QStringLiteral("Not connected"));
 

@@ -130,6 +130,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
     MakeRoomAfter(this, {searchGroup_}, connectButton_->x());
 
     listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
+    listGroup_->setObjectName(QStringLiteral("listGroup"));
     du.Place(listGroup_, 5, 55, 300, 75);
     deviceList_ = new QTableWidget(this);
     deviceList_->setObjectName(QStringLiteral("deviceList"));

@@ -1,5 +1,6 @@
 #include "ui/window/StatusLine.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -29,6 +30,8 @@ StatusLine::StatusLine(QWidget* parent) : QFrame(parent) {
     // The result takes what the device leaves, down to nothing; its text is elided to fit.
     resultLabel_->setMinimumWidth(0);
     resultLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Its room changes with the window and with the device's text: it elides again each time.
+    resultLabel_->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);
     layout->addWidget(device_);
@@ -38,6 +41,9 @@ StatusLine::StatusLine(QWidget* parent) : QFrame(parent) {
 
 void StatusLine::SetDevice(const QString& device) {
     device_->setText(device);
+    // The device's text takes its room now, not at the next pass of the event loop, so that
+    // a picture of the window taken at once shows it whole.
+    layout()->activate();
 }
 
 void StatusLine::ShowResult(std::string_view result) {
@@ -55,9 +61,10 @@ QString StatusLine::Device() const {
     return device_->text();
 }
 
-void StatusLine::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    ShowElided();
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == resultLabel_ && event->type() == QEvent::Resize)
+        ShowElided();
+    return QFrame::eventFilter(watched, event);
 }
 
 void StatusLine::ShowElided() {

@@ -32,7 +32,7 @@ class StatusLine : public QFrame {
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowElided();

@@ -67,10 +67,30 @@ WindowFrame::WindowFrame(QWidget& window, Growing growing, QSize controlsSize)
     hint_->setGeometry(10, top + 10, tabControl_.width() - 20, tabControl_.height() - top - 20);
     for (QWidget* child : growing_.tabControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         tabChildren_.emplace_back(child, child->geometry());
+    ReachTheRightEdge();
 
     controls_->installEventFilter(this);
     window.setWindowFlag(Qt::WindowMaximizeButtonHint);
     FitToScreen();
+}
+
+// The device list and the tab area reach as far right as the controls above them (the tool
+// buttons move right when the Device Search box needs more room than its template gives).
+void WindowFrame::ReachTheRightEdge() {
+    int right = listBox_.right();
+    for (QWidget* child : controls_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != growing_.listBox && child != growing_.list && child != growing_.tabControl)
+            right = std::max(right, child->geometry().right());
+    }
+    const int wider = right - listBox_.right();
+    if (wider == 0)
+        return;
+    listBox_.adjust(0, 0, wider, 0);
+    list_.adjust(0, 0, wider, 0);
+    tabControl_.adjust(0, 0, wider, 0);
+    for (auto& [child, place] : tabChildren_)
+        place.adjust(0, 0, wider, 0);
+    Grow(QSize(0, 0));
 }
 
 void WindowFrame::ShowDevice(const QString& device) {

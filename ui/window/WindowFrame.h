@@ -44,6 +44,7 @@ class WindowFrame : public QObject {
 
   private:
     void FitToScreen();
+    void ReachTheRightEdge();
     void Grow(QSize extra);
 
     QWidget& window_;
