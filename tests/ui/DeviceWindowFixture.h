@@ -22,8 +22,12 @@ class DeviceWindowFixture : public WindowFixture {
         tcp = std::make_unique<sim::SimTcpSession>(device, tcpFaults);
         ASSERT_EQ(tcp->Start("127.0.0.1", 0), 0);
         sim::SimDiscovery::Options options;
-        options.devices.push_back(
-            {{}, sim::SimDiscovery::MakeBlock("QVL-VKT-A2704", "Simulated device"), 132});
+        if (searchFollowsDevice) {
+            options.current = sim::SimDiscovery::Following(device);
+        } else {
+            options.devices.push_back(
+                {{}, sim::SimDiscovery::MakeBlock("QVL-VKT-A2704", "Simulated device"), 132});
+        }
         discovery = std::make_unique<sim::SimDiscovery>(options);
         ASSERT_EQ(discovery->Start(), 0);
         StartWindow(LoopbackOptions(discovery->Port(), tcp->Port(), {serial->Path()}));
@@ -45,7 +49,18 @@ class DeviceWindowFixture : public WindowFixture {
         Address()->setAddress({127, 0, 0, 1});
         Click(Control("connectButton"));
     }
+    // Changes the description on the product page as the operator does.
+    void EditDescription(const QString& text) {
+        Click(Control("descriptionChange"));
+        auto* edit = Control<QLineEdit>("descriptionEdit");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
     StatusLine* Status() { return Control<StatusLine>("statusLine"); }
+
+    // The search answers with the device's current description instead of a fixed one.
+    bool searchFollowsDevice = false;
 
     sim::SimDevice device;
     std::unique_ptr<sim::SimSerialPort> serial;

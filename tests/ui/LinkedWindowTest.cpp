@@ -6,11 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "DeviceWindowFixture.h"
 #include "WindowStates.h"
-#include "sim/SimDevice.h"
-#include "sim/SimDiscovery.h"
-#include "sim/SimSerialPort.h"
-#include "sim/SimTcpSession.h"
 #include "ui/pages/ConfigPage.h"
 
 namespace tunewise::ui::test {
@@ -20,46 +17,8 @@ const QString kSaved = QStringLiteral("Save Success\nDevice Rebooting...");
 const QString kPortGone =
     QStringLiteral("The serial port went away (is the adapter still plugged in?); connect again.");
 
-class LinkedWindowTest : public WindowFixture {
+class LinkedWindowTest : public DeviceWindowFixture {
   protected:
-    // Starts the device's sides, then the window pointed at them.
-    void StartDevice(sim::SerialFaults serialFaults = {},
-                     sim::SimTcpSession::Faults tcpFaults = {}) {
-        serial = std::make_unique<sim::SimSerialPort>(device, serialFaults);
-        ASSERT_TRUE(serial->Start()) << serial->Error();
-        tcp = std::make_unique<sim::SimTcpSession>(device, tcpFaults);
-        ASSERT_EQ(tcp->Start("127.0.0.1", 0), 0);
-        sim::SimDiscovery::Options options;
-        options.devices.push_back(
-            {{}, sim::SimDiscovery::MakeBlock("QVL-VKT-A2704", "Simulated device"), 132});
-        discovery = std::make_unique<sim::SimDiscovery>(options);
-        ASSERT_EQ(discovery->Start(), 0);
-        StartWindow(LoopbackOptions(discovery->Port(), tcp->Port(), {serial->Path()}));
-    }
-    void TearDown() override {
-        WindowFixture::TearDown();
-        discovery.reset();
-        tcp.reset();
-        serial.reset();
-    }
-
-    void ChooseSerial() {
-        Click(Control("serialRadio"));
-        auto* ports = Control<QComboBox>("portSelector");
-        ports->setCurrentIndex(ports->findText(QString::fromStdString(serial->Path())));
-        ASSERT_GT(ports->currentIndex(), 0);
-    }
-    void ConnectEthernet() {
-        Address()->setAddress({127, 0, 0, 1});
-        Click(Control("connectButton"));
-    }
-    // Changes the description on the product page as the operator does.
-    void EditDescription(const QString& text) {
-        Click(Control("descriptionChange"));
-        auto* edit = Control<QLineEdit>("descriptionEdit");
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
     void ExpectDisconnected(const WindowState& idle) {
         EXPECT_EQ(ReadState(window.get()), idle);
         EXPECT_FALSE(window->Connected());
@@ -71,11 +30,6 @@ class LinkedWindowTest : public WindowFixture {
         EXPECT_TRUE(
             std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0xFF; }));
     }
-
-    sim::SimDevice device;
-    std::unique_ptr<sim::SimSerialPort> serial;
-    std::unique_ptr<sim::SimTcpSession> tcp;
-    std::unique_ptr<sim::SimDiscovery> discovery;
 };
 
 TEST_F(LinkedWindowTest, SerialConnectLoadSaveDisconnect) {

@@ -11,12 +11,9 @@
 #include <QToolTip>
 #include <cstring>
 
+#include "DeviceWindowFixture.h"
 #include "WindowStates.h"
 #include "model/FieldTable.h"
-#include "sim/SimDevice.h"
-#include "sim/SimDiscovery.h"
-#include "sim/SimSerialPort.h"
-#include "sim/SimTcpSession.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/ToolKeys.h"
@@ -28,35 +25,11 @@ const QStringList kCaptions = {QStringLiteral("Product Infomation"),
                                QStringLiteral("Ethernet Config"), QStringLiteral("Serial Config"),
                                QStringLiteral("Gate Config")};
 
-class WindowFlowTest : public WindowFixture {
+class WindowFlowTest : public DeviceWindowFixture {
   protected:
     void StartDevice(sim::SimTcpSession::Faults tcpFaults = {}) {
-        serial = std::make_unique<sim::SimSerialPort>(device);
-        ASSERT_TRUE(serial->Start()) << serial->Error();
-        tcp = std::make_unique<sim::SimTcpSession>(device, tcpFaults);
-        ASSERT_EQ(tcp->Start("127.0.0.1", 0), 0);
-        sim::SimDiscovery::Options options;
-        options.current = sim::SimDiscovery::Following(device);
-        discovery = std::make_unique<sim::SimDiscovery>(options);
-        ASSERT_EQ(discovery->Start(), 0);
-        StartWindow(LoopbackOptions(discovery->Port(), tcp->Port(), {serial->Path()}));
-    }
-    void TearDown() override {
-        WindowFixture::TearDown();
-        discovery.reset();
-        tcp.reset();
-        serial.reset();
-    }
-    void ConnectEthernet() {
-        Address()->setAddress({127, 0, 0, 1});
-        Click(Control("connectButton"));
-    }
-    void EditDescription(const QString& text) {
-        Click(Control("descriptionChange"));
-        auto* edit = Control<QLineEdit>("descriptionEdit");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        searchFollowsDevice = true;
+        DeviceWindowFixture::StartDevice({}, tcpFaults);
     }
     // The tabs' texts once the marks have caught up with the last input.
     QStringList TabTexts() {
@@ -79,11 +52,6 @@ class WindowFlowTest : public WindowFixture {
         device.StoreImage(changed.GetConfigImage());
     }
     QString Description() { return Control<QLineEdit>("descriptionEdit")->text(); }
-
-    sim::SimDevice device;
-    std::unique_ptr<sim::SimSerialPort> serial;
-    std::unique_ptr<sim::SimTcpSession> tcp;
-    std::unique_ptr<sim::SimDiscovery> discovery;
 };
 
 // ---- Unsaved edits ----
