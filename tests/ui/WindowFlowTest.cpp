@@ -197,7 +197,11 @@ TEST_F(WindowFlowTest, EthernetConnectFailuresSayWhatFailedAndWhatToDo) {
         ConnectEthernet();
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.back().toStdString();
+            // Called off by the operator: no failure in the status line either.
+            EXPECT_TRUE(Status()->Result().isEmpty()) << Status()->Result().toStdString();
         } else {
+            EXPECT_TRUE(Status()->Result().startsWith(QStringLiteral("Connect Fail")))
+                << Status()->Result().toStdString();
             ASSERT_FALSE(prompts.messages.empty());
             EXPECT_EQ(prompts.messages.back(),
                       QString(c.expected)

@@ -99,10 +99,12 @@ void MultiKDR_userconfigDlg::Connect() {
         const std::string address = deviceAddress_->text().toStdString();
         const EthernetConnectResult result = comm_.EthernetConnect(address);
         if (result != EthernetConnectResult::Connected) {
-            // A cancelled login needs no message.
-            if (const std::string message = texts::EthernetConnectMessage(
-                    result, address, comm_.Options().tcpPort, comm_.LastEthernetConnect());
-                !message.empty())
+            // A cancelled login needs no message, nor a result in the status line.
+            const std::string message = texts::EthernetConnectMessage(
+                result, address, comm_.Options().tcpPort, comm_.LastEthernetConnect());
+            if (message.empty())
+                feedback_->Cancelled();
+            else
                 prompts_.ShowMessage(this, Text(message));
             FillProgress();
             return;

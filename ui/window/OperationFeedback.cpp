@@ -34,12 +34,18 @@ OperationFeedback::Operation OperationFeedback::Begin(std::string_view success,
                                                       std::function<bool()> succeeded) {
     if (depth_++ == 0) {
         failed_ = false;
+        cancelled_ = false;
         success_ = std::string(success);
         failure_ = std::string(failure);
         succeeded_ = std::move(succeeded);
         Hold();
     }
     return Operation(*this);
+}
+
+void OperationFeedback::Cancelled() {
+    if (depth_ > 0)
+        cancelled_ = true;
 }
 
 void OperationFeedback::Fail() {
@@ -55,11 +61,11 @@ void OperationFeedback::End() {
     if (--depth_ > 0)
         return;
     Release();
-    const bool ok = !failed_ && (!succeeded_ || succeeded_());
+    const bool ok = !failed_ && !cancelled_ && (!succeeded_ || succeeded_());
     if (!ok)
         progress_.setValue(progress_.minimum());
     const std::string& result = ok ? success_ : failure_;
-    if (!result.empty())
+    if (!result.empty() && !cancelled_)
         status_.ShowResult(result);
     succeeded_ = {};
 }

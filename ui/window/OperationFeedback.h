@@ -47,6 +47,9 @@ class OperationFeedback : public QObject {
                                   std::function<bool()> succeeded = {});
     // The running operation has failed (nothing when none runs).
     void Fail();
+    // The operator called the running operation off (Cancel in the login dialog): it did not
+    // succeed, and it ends without a result in the status line.
+    void Cancelled();
     // A result of the operator's own action outside an operation ("Exported to ...").
     void Report(std::string_view result);
 
@@ -73,6 +76,7 @@ class OperationFeedback : public QObject {
     int depth_ = 0;
     int questions_ = 0;
     bool failed_ = false;
+    bool cancelled_ = false;
     std::string success_;
     std::string failure_;
     std::function<bool()> succeeded_;
