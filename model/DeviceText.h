@@ -18,7 +18,8 @@ namespace tunewise {
 
 class DeviceText {
   public:
-    // codePage is an iconv name such as "CP1252". An unknown name leaves the converter
+    // codePage names a code page as iconv does, such as "CP1252" (on Windows: CPnnn, windows-nnnn,
+    // ISO-8859-n or UTF-8). An unknown name leaves the converter
     // working on ASCII only (every other byte or character becomes '?'); IsKnown tells.
     explicit DeviceText(std::string codePage);
 
