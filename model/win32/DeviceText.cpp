@@ -50,8 +50,7 @@ std::optional<UINT> CodePageNumber(std::string_view name) {
     else if (StartsWithNoCase(name, "ISO-8859-")) {
         if (const std::optional<unsigned> part = Number(name.substr(9)); part && *part <= 16)
             number = 28590 + *part;
-    }
-    else if (name.size() == 5 && StartsWithNoCase(name, "UTF-8"))
+    } else if (name.size() == 5 && StartsWithNoCase(name, "UTF-8"))
         number = CP_UTF8;
     else if (name.size() == 4 && StartsWithNoCase(name, "UTF8"))
         number = CP_UTF8;
@@ -142,9 +141,9 @@ std::optional<std::string> CharToDevice(UINT codePage, char32_t c) {
     }
     std::array<char, 8> bytes{};
     BOOL usedDefault = FALSE;
-    int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units,
-                                     bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                     &usedDefault);
+    int length =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units, bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, &usedDefault);
     if (length <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
         // Code pages that take no flags (the stateful ones) convert without the check.
         usedDefault = FALSE;

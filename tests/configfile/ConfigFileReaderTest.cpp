@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -518,19 +517,17 @@ TEST(ConfigFileReader, MissingFileSaysNoProductAndGivesTheReason) {
 // (a FIFO without a writer would hold the reader for ever), and the record stays as it was.
 TEST(ConfigFileReader, RefusesWhatIsNotARegularFileOrTooLarge) {
     TempFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "fifo.xml").c_str(), 0600), 0);
+    const testing::NotRegularFiles special(folder);
     std::string large = ConfigFileText(KnownRecord());
     large.insert(large.find("<Config>"),
                  "<!--" + std::string(settings::kConfigFileMaxBytes, '-') + "-->");
-    const struct {
+    struct Case {
         std::filesystem::path path;
         ConfigFileReadStatus status;
-    } cases[] = {
-        {folder / "fifo.xml", ConfigFileReadStatus::NotRegularFile},
-        {"/dev/zero", ConfigFileReadStatus::NotRegularFile},
-        {folder.Path(), ConfigFileReadStatus::NotRegularFile},
-        {folder.Write("large.xml", large), ConfigFileReadStatus::TooLarge},
     };
+    std::vector<Case> cases = {{folder.Write("large.xml", large), ConfigFileReadStatus::TooLarge}};
+    for (const std::filesystem::path& path : special.Paths())
+        cases.push_back({path, ConfigFileReadStatus::NotRegularFile});
     for (const auto& c : cases) {
         ProductDataStruct record = AllCarriedFieldsChanged();
         const ConfigLoadResult result = LoadConfigFile(record, c.path);

@@ -1,12 +1,14 @@
 // Reading a configuration file that may be anything: only regular files up to the limit, never
 // a wait on a FIFO or a device, and the system's reason when a file cannot be opened.
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -51,12 +53,22 @@ TEST(ConfigFileSource, SizeLimit) {
               ConfigFileReadStatus::TooLarge);
 }
 
-// Whatever is not a regular file is refused at once: a FIFO without a writer would otherwise
-// hang the reader, /dev/zero never ends, a directory is no document.
+// Whatever is not a regular file is refused at once: a FIFO or pipe without a writer would
+// otherwise hang the reader, /dev/zero never ends, a directory is no document.
 TEST(ConfigFileSource, RefusesWhatIsNotARegularFile) {
     TempFolder folder;
-    const auto fifo = folder / "fifo.xml";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const testing::NotRegularFiles special(folder);
+    for (const std::filesystem::path& path : special.Paths()) {
+        const ConfigFileRead read = ReadConfigFileBytes(path);
+        EXPECT_EQ(read.status, ConfigFileReadStatus::NotRegularFile) << path;
+        EXPECT_TRUE(read.bytes.empty()) << path;
+    }
+}
+
+#ifndef _WIN32
+// A socket is refused like the FIFO.
+TEST(ConfigFileSource, RefusesASocket) {
+    TempFolder folder;
     const auto socketPath = folder / "socket.xml";
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -65,13 +77,7 @@ TEST(ConfigFileSource, RefusesWhatIsNotARegularFile) {
     ASSERT_LT(socketPath.string().size(), sizeof(address.sun_path));
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-
-    for (const std::filesystem::path& path : {fifo, socketPath, std::filesystem::path("/dev/zero"),
-                                              std::filesystem::path("/dev/null"), folder.Path()}) {
-        const ConfigFileRead read = ReadConfigFileBytes(path);
-        EXPECT_EQ(read.status, ConfigFileReadStatus::NotRegularFile) << path;
-        EXPECT_TRUE(read.bytes.empty()) << path;
-    }
+    EXPECT_EQ(ReadConfigFileBytes(socketPath).status, ConfigFileReadStatus::NotRegularFile);
     ::close(listener);
 }
 
@@ -88,12 +94,19 @@ TEST(ConfigFileSource, FollowsLinksToWhatTheyName) {
               ConfigFileReadStatus::NotRegularFile);
 }
 
+#endif
+
 TEST(ConfigFileSource, CannotOpenKeepsTheSystemsReason) {
     TempFolder folder;
     const ConfigFileRead missing = ReadConfigFileBytes(folder / "missing.xml");
     EXPECT_EQ(missing.status, ConfigFileReadStatus::CannotOpen);
     EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_EQ(ReadConfigFileBytes(folder / "no" / "such" / "folder.xml").error, ENOENT);
+}
 
+#ifndef _WIN32
+TEST(ConfigFileSource, UnreadableFileKeepsTheSystemsReason) {
+    TempFolder folder;
     // A file its reader may not read. Permissions do not bind root, so as root the read
     // happens in a child that has become an ordinary user.
     const auto locked = folder.Write("locked.xml", "<Quorvel/>");
@@ -113,6 +126,7 @@ TEST(ConfigFileSource, CannotOpenKeepsTheSystemsReason) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become an ordinary user";
 }
+#endif
 
 }  // namespace
 }  // namespace tunewise

@@ -4,6 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -105,6 +110,44 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// Things that are not regular files, which a reader must refuse at once and without waiting:
+// a FIFO without a writer and /dev/zero on Linux, a named pipe without a client and the NUL
+// device on Windows. They stay in place while the object lives.
+class NotRegularFiles {
+  public:
+    explicit NotRegularFiles(const TempFolder& folder) {
+#ifdef _WIN32
+        const std::wstring pipe =
+            L"\\\\.\\pipe\\tunewise-test-" + std::to_wstring(GetCurrentProcessId());
+        pipe_ = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
+                                 nullptr);
+        EXPECT_NE(pipe_, INVALID_HANDLE_VALUE);
+        paths_ = {std::filesystem::path(pipe), "NUL", folder.Path()};
+#else
+        const auto fifo = folder / "fifo.xml";
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        paths_ = {fifo, "/dev/zero", "/dev/null", folder.Path()};
+#endif
+    }
+    ~NotRegularFiles() {
+#ifdef _WIN32
+        if (pipe_ != INVALID_HANDLE_VALUE)
+            CloseHandle(pipe_);
+#endif
+    }
+    NotRegularFiles(const NotRegularFiles&) = delete;
+    NotRegularFiles& operator=(const NotRegularFiles&) = delete;
+    const std::vector<std::filesystem::path>& Paths() const {
+        return paths_;
+    }
+
+  private:
+    std::vector<std::filesystem::path> paths_;
+#ifdef _WIN32
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+#endif
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <aclapi.h>
+#include <sddl.h>
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <pugixml.hpp>
 
 #include <csignal>
@@ -97,13 +103,16 @@ TEST(ConfigFileWriter, ReplacesAnExistingFileWhole) {
     std::filesystem::permissions(path, std::filesystem::perms(0640));
     ASSERT_EQ(Save(KnownRecord(), path), 0);
     EXPECT_EQ(ReadBytes(path), ConfigFileText(KnownRecord()));
+#ifndef _WIN32
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+#endif
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);
 }
 
+#ifndef _WIN32
 // The file holds the device password: a new one is the owner's alone, whatever the umask
 // would allow; a replaced one keeps its own mode (above).
 TEST(ConfigFileWriter, NewFileIsReadableByItsOwnerOnly) {
@@ -117,6 +126,53 @@ TEST(ConfigFileWriter, NewFileIsReadableByItsOwnerOnly) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+#endif
+
+#ifdef _WIN32
+// The file holds the device password: a new one admits its writer alone (and the system
+// itself), whatever the folder would hand down to it; a replaced one keeps the access list it
+// had.
+TEST(ConfigFileWriter, NewFileAdmitsItsWriterOnly) {
+    TempFolder folder;
+    const auto path = folder / "new.xml";
+    ASSERT_EQ(Save(KnownRecord(), path), 0);
+
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    CloseHandle(token);
+    const PSID writer = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &dacl, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    ASSERT_NE(dacl, nullptr) << "no access list: everyone may read the file";
+    bool writerAdmitted = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &ace));
+        auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (entry->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        const PSID sid = &entry->SidStart;
+        wchar_t* text = nullptr;
+        ConvertSidToStringSidW(sid, &text);
+        const std::wstring name = text != nullptr ? text : L"?";
+        LocalFree(text);
+        writerAdmitted = writerAdmitted || EqualSid(sid, writer);
+        EXPECT_TRUE(EqualSid(sid, writer) || name == L"S-1-5-18")
+            << "the file admits " << std::string(name.begin(), name.end());
+    }
+    EXPECT_TRUE(writerAdmitted);
+    LocalFree(descriptor);
+}
+#endif
+
 TEST(ConfigFileWriter, MissingFolderFailsWithAReason) {
     TempFolder folder;
     std::string why;
@@ -126,6 +182,7 @@ TEST(ConfigFileWriter, MissingFolderFailsWithAReason) {
     EXPECT_NE(why.find("No such file"), std::string::npos) << why;
 }
 
+#ifndef _WIN32
 TEST(ConfigFileWriter, ReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root; the size-limit case covers this";
@@ -159,6 +216,7 @@ TEST(ConfigFileWriter, FailedWriteKeepsTheOldFile) {
                             std::filesystem::directory_iterator()),
               1);
 }
+#endif
 
 }  // namespace
 }  // namespace tunewise

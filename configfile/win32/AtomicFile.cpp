@@ -1,0 +1,135 @@
+// Replacing a file on Windows: the bytes go to a fresh file beside the target, are flushed,
+// and the fresh file then takes the target's place (ReplaceFileW keeps the replaced file's
+// permissions and attributes; a new name is moved into place with MoveFileExW). A new file
+// gets a protected access list that lets only its owner in, as mode 0600 does on Linux.
+#include "configfile/AtomicFile.h"
+#include "configfile/win32/WindowsFile.h"
+
+#include <sddl.h>
+#include <windows.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tunewise {
+
+namespace {
+
+std::string ErrorText(const std::string& what, const std::filesystem::path& path, DWORD error) {
+    return what + " " + path.string() + ": " + std::strerror(ErrnoOfWindowsError(error));
+}
+
+// The string form of the user this process runs as ("S-1-5-21-..."); empty when unknown.
+std::wstring CurrentUserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    const FileHandle owned(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+        return {};
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid,
+                                &text))
+        return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// The user's alone: no inherited entries, full access for the user who writes the file.
+class OwnerOnlySecurity {
+  public:
+    OwnerOnlySecurity() {
+        const std::wstring user = CurrentUserSid();
+        if (!user.empty() &&
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                (L"D:P(A;;FA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor_, nullptr)) {
+            attributes_.nLength = sizeof attributes_;
+            attributes_.lpSecurityDescriptor = descriptor_;
+            attributes_.bInheritHandle = FALSE;
+        }
+    }
+    ~OwnerOnlySecurity() {
+        if (descriptor_ != nullptr)
+            LocalFree(descriptor_);
+    }
+    OwnerOnlySecurity(const OwnerOnlySecurity&) = delete;
+    OwnerOnlySecurity& operator=(const OwnerOnlySecurity&) = delete;
+    // Nothing when the descriptor could not be made: the file then gets the folder's.
+    SECURITY_ATTRIBUTES* Attributes() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
+
+  private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+// Creates a new file with a name no one else uses, in the target's folder.
+FileHandle CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
+                           DWORD& error) {
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    OwnerOnlySecurity security;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target;
+        temporary += ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
+                     std::to_string(generator() % 1000000);
+        FileHandle file =
+            TakeFileHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, security.Attributes(),
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        error = GetLastError();
+        if (file || error != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return FileHandle();
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), want, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::string& why) {
+    std::filesystem::path temporary;
+    DWORD error = 0;
+    FileHandle file = CreateTemporary(target, temporary, error);
+    if (!file) {
+        why = ErrorText("cannot create a file beside", target, error);
+        return false;
+    }
+    bool ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    error = ok ? 0 : GetLastError();
+    file.reset();
+    if (ok) {
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool replaces =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        // A replaced file keeps its permissions: ReplaceFileW carries them over.
+        ok = replaces ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                      : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        if (!ok)
+            error = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(temporary.c_str());
+        why = ErrorText("cannot write", target, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tunewise
