@@ -3,10 +3,6 @@
 // values of its own row. Everything is checked before any device is touched; then the devices
 // are worked through in parallel (app/FleetApply.h), with a progress line on a terminal, and
 // the table (or JSON) at the end. Ctrl-C starts no new device and lets saves under way end.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -22,6 +18,7 @@
 #include "app/TargetsFile.h"
 #include "app/TerminalText.h"
 #include "cli/Command.h"
+#include "cli/Terminal.h"
 
 namespace tunewise::cli {
 
@@ -71,30 +68,6 @@ int Refuse(CliContext& context, const std::vector<std::string>& problems) {
         context.jsonPrinted = true;
     }
     return kExitUsage;
-}
-
-// A private file (0600), also when it was there before; never through a symbolic link.
-bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        why = path + ": " + std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    std::string_view rest = text;
-    while (ok && !rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (!ok)
-        why = path + ": " + std::error_code(errno, std::generic_category()).message();
-    ::close(fd);
-    return ok;
 }
 
 void DrawProgress(const FleetProgress& progress) {
@@ -164,7 +137,7 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     applyInterrupted.store(false);
     const auto previous = std::signal(SIGINT, OnApplyInterrupt);
     auto worker = std::async(std::launch::async, [&] { return fleet.Run(applyInterrupted); });
-    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const bool terminal = StderrIsTerminal();
     while (worker.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
         if (terminal)
             DrawProgress(fleet.Progress());

@@ -1,8 +1,5 @@
 #include "cli/CliHost.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +7,7 @@
 #include <thread>
 
 #include "app/TerminalText.h"
+#include "cli/Terminal.h"
 
 namespace tunewise::cli {
 
@@ -35,22 +33,13 @@ std::optional<std::string> CliHost::AskPassword() {
     }
     if (const char* env = std::getenv("TUNEWISE_PASSWORD"))
         return std::string(env);
-    if (!isatty(STDIN_FILENO)) {
+    if (!StdinIsTerminal()) {
         std::cerr << "no password: give --password-file or set TUNEWISE_PASSWORD\n";
         return std::nullopt;
     }
     std::cerr << "Password: " << std::flush;
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    std::string line;
-    const bool ok = static_cast<bool>(std::getline(std::cin, line));
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::optional<std::string> line = ReadLineUnechoed();
     std::cerr << '\n';
-    if (!ok)
-        return std::nullopt;
     return line;
 }
 

@@ -2,7 +2,6 @@
 // whose boot loader is reached on --serial PORT, with a progress bar on standard error.
 // The port is opened at the boot loader's speed without a configuration connection: a device
 // in its boot loader does not answer the serial handshake.
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/Command.h"
+#include "cli/Terminal.h"
 #include "link/FirmwareImageTable.h"
 
 namespace tunewise::cli {
@@ -73,7 +73,7 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
     interrupted = 0;
     const auto previous = std::signal(SIGINT, OnInterrupt);
     auto worker = std::async(std::launch::async, [&] { return comm.DownloadFirmware(index); });
-    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const bool terminal = StderrIsTerminal();
     bool stopping = false;
     while (worker.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         // Made again each pass: a stop that came before the download began is dropped.

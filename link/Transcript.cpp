@@ -13,14 +13,33 @@ namespace {
 
 constexpr std::string_view kIndent = "    ";
 
+std::tm LocalTime(std::time_t seconds) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    return local;
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+long long DaysFromCivil(long long year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
 // "2025-06-01 10:15:02.031", local time.
 std::string Stamp(std::chrono::system_clock::time_point now) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             now.time_since_epoch() % std::chrono::seconds(1))
                             .count();
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalTime(seconds);
     char text[40];
     const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     char fraction[8];
@@ -28,13 +47,22 @@ std::string Stamp(std::chrono::system_clock::time_point now) {
     return std::string(text, n) + fraction;
 }
 
+// "+0100": how far local time is ahead of UTC now (strftime's %z is a zone name on some
+// systems, so it is worked out from the local time itself).
 std::string UtcOffset() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    const std::size_t n = std::strftime(text, sizeof text, "%z", &local);
-    return std::string(text, n);
+    const std::tm local = LocalTime(now);
+    const long long localSeconds =
+        DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday)) *
+            86400 +
+        local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    const long long minutes = (localSeconds - static_cast<long long>(now)) / 60;
+    const long long magnitude = minutes < 0 ? -minutes : minutes;
+    char text[48];
+    std::snprintf(text, sizeof text, "%c%02lld%02lld", minutes < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
+    return text;
 }
 
 // The text's lines with their control characters escaped.
