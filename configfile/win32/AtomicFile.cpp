@@ -1,17 +1,15 @@
 // Replacing a file on Windows: the bytes go to a fresh file beside the target, are flushed,
 // and the fresh file then takes the target's place (ReplaceFileW keeps the replaced file's
 // permissions and attributes; a new name is moved into place with MoveFileExW). A new file
-// gets a protected access list that lets only its owner in, as mode 0600 does on Linux.
+// admits only its writer, as mode 0600 does on Linux.
 #include "configfile/AtomicFile.h"
 #include "configfile/win32/WindowsFile.h"
+#include "model/win32/OwnerOnlySecurity.h"
 
-#include <sddl.h>
 #include <windows.h>
 
 #include <cstring>
 #include <random>
-#include <string>
-#include <vector>
 
 namespace tunewise {
 
@@ -20,53 +18,6 @@ namespace {
 std::string ErrorText(const std::string& what, const std::filesystem::path& path, DWORD error) {
     return what + " " + path.string() + ": " + std::strerror(ErrnoOfWindowsError(error));
 }
-
-// The string form of the user this process runs as ("S-1-5-21-..."); empty when unknown.
-std::wstring CurrentUserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    const FileHandle owned(token);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
-        return {};
-    wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid,
-                                &text))
-        return {};
-    std::wstring sid(text);
-    LocalFree(text);
-    return sid;
-}
-
-// The user's alone: no inherited entries, full access for the user who writes the file.
-class OwnerOnlySecurity {
-  public:
-    OwnerOnlySecurity() {
-        const std::wstring user = CurrentUserSid();
-        if (!user.empty() &&
-            ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                (L"D:P(A;;FA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor_, nullptr)) {
-            attributes_.nLength = sizeof attributes_;
-            attributes_.lpSecurityDescriptor = descriptor_;
-            attributes_.bInheritHandle = FALSE;
-        }
-    }
-    ~OwnerOnlySecurity() {
-        if (descriptor_ != nullptr)
-            LocalFree(descriptor_);
-    }
-    OwnerOnlySecurity(const OwnerOnlySecurity&) = delete;
-    OwnerOnlySecurity& operator=(const OwnerOnlySecurity&) = delete;
-    // Nothing when the descriptor could not be made: the file then gets the folder's.
-    SECURITY_ATTRIBUTES* Attributes() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
-
-  private:
-    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-    SECURITY_ATTRIBUTES attributes_{};
-};
 
 // Creates a new file with a name no one else uses, in the target's folder.
 FileHandle CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,

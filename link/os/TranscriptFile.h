@@ -1,5 +1,6 @@
 // The file a session transcript goes to: opened for appending and kept private to its owner
-// (created with mode 0600; an existing file loses any group and other permission bits), never
+// (created with mode 0600; an existing file loses any group and other permission bits; on
+// Windows an access list that admits the owner alone), never
 // through a symbolic link at the last component, and only when it is a regular file. Text
 // handed over is written by a thread of its own, so that a slow disk never holds up the
 // thread that hands it over.
@@ -11,7 +12,11 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include "link/os/win32/UniqueHandle.h"
+#else
 #include "link/os/UniqueFd.h"
+#endif
 
 namespace tunewise {
 
@@ -28,7 +33,7 @@ class TranscriptFile {
     TranscriptFile(const TranscriptFile&) = delete;
     TranscriptFile& operator=(const TranscriptFile&) = delete;
 
-    bool IsOpen() const { return fd_.Valid(); }
+    bool IsOpen() const { return file_.Valid(); }
     const std::string& Error() const { return error_; }
 
     // Hands `text` to the writer and returns without waiting for the disk. False (and nothing
@@ -41,7 +46,11 @@ class TranscriptFile {
     // Writes all of `text`; false once the file has failed (nothing more is written then).
     bool WriteAll(const std::string& text);
 
-    UniqueFd fd_;
+#ifdef _WIN32
+    UniqueHandle file_;
+#else
+    UniqueFd file_;
+#endif
     std::string error_;
     std::mutex mutex_;
     std::condition_variable changed_;

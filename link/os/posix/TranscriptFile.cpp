@@ -51,55 +51,14 @@ TranscriptFile::TranscriptFile(const std::string& path) {
         error_ = Reason(path, errno);
         return;
     }
-    fd_ = std::move(fd);
+    file_ = std::move(fd);
     writer_ = std::thread([this] { Run(); });
-}
-
-TranscriptFile::~TranscriptFile() {
-    if (!writer_.joinable())
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_one();
-    writer_.join();
-}
-
-bool TranscriptFile::Append(std::string text, bool evenWhenBehind) {
-    if (!IsOpen())
-        return false;
-    {
-        std::lock_guard lock(mutex_);
-        if (!evenWhenBehind && pending_.size() + text.size() > kMaxPending)
-            return false;
-        if (pending_.empty())
-            pending_ = std::move(text);
-        else
-            pending_ += text;
-    }
-    changed_.notify_one();
-    return true;
-}
-
-void TranscriptFile::Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return !pending_.empty() || stopping_; });
-        if (pending_.empty())
-            return;  // stopping, and everything is written
-        const std::string batch = std::move(pending_);
-        pending_.clear();
-        lock.unlock();
-        WriteAll(batch);
-        lock.lock();
-    }
 }
 
 bool TranscriptFile::WriteAll(const std::string& text) {
     std::size_t done = 0;
     while (!failed_ && done < text.size()) {
-        const ssize_t n = ::write(fd_.Get(), text.data() + done, text.size() - done);
+        const ssize_t n = ::write(file_.Get(), text.data() + done, text.size() - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EINTR)
