@@ -35,6 +35,25 @@ enum class FieldScope : std::uint8_t { Device, SerialPort, Gate };
 // Which block of the record holds the field's bytes.
 enum class FieldBlock : std::uint8_t { None, ConfigImage, ProductInfo };
 
+// The page of the window that edits the field; None: no page does.
+enum class ConfigPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
+
+// Where a field of the configuration image is edited unless its row says otherwise: a port's
+// on the serial page, a gate's on the gate page, the device's on the Ethernet page.
+constexpr ConfigPage PageOfScope(FieldBlock block, FieldScope scope) {
+    if (block != FieldBlock::ConfigImage)
+        return ConfigPage::None;
+    switch (scope) {
+        case FieldScope::SerialPort:
+            return ConfigPage::Serial;
+        case FieldScope::Gate:
+            return ConfigPage::Gate;
+        case FieldScope::Device:
+            break;
+    }
+    return ConfigPage::Ethernet;
+}
+
 // The element of the configuration file that carries the field (None: not in the file).
 enum class FileElement : std::uint8_t {
     None,
@@ -82,6 +101,7 @@ struct ConfigField {
     std::span<const std::uint32_t> choices = {};  // when not empty, the only values `set` takes
     bool settable = true;  // changed by `set`; the others are shown and carried only
     bool secret = false;   // never shown: masked in `show`, "changed" in change lists
+    ConfigPage page = PageOfScope(block, scope);
 
     FieldValue (*get)(const ProductDataStruct& record, std::uint8_t index) = nullptr;
     // Stores through the record's accessor, with its clamps; false when the record refused

@@ -13,25 +13,14 @@ namespace tunewise::ui {
 
 namespace {
 
-constexpr std::array<std::string_view, PageEdits::kPages> kCaptions = {
-    "Product Infomation", "Ethernet Config", "Serial Config", "Gate Config"};
 const QString kMark = QStringLiteral(" *");
 
-// The page that shows `field`, or -1 for a field no page edits.
+static_assert(PageEdits::kPages == static_cast<int>(ConfigPage::Gate),
+              "one tab per page of the field table");
+
+// The index of the tab that shows `field`, or -1 for a field no page edits.
 int PageOf(const ConfigField& field) {
-    if (field.block != FieldBlock::ConfigImage)
-        return -1;
-    switch (field.scope) {
-        case FieldScope::SerialPort:
-            return 2;
-        case FieldScope::Gate:
-            return 3;
-        case FieldScope::Device:
-            break;
-    }
-    if (field.key == "description" || field.key == "telnetpw")
-        return 0;
-    return 1;
+    return field.page == ConfigPage::None ? -1 : static_cast<int>(field.page) - 1;
 }
 
 }  // namespace
@@ -76,10 +65,17 @@ bool PageEdits::AnyEdited() const {
 
 std::vector<std::string> PageEdits::EditedPages() const {
     std::vector<std::string> pages;
+    if (tabs_.count() != kPages)
+        return pages;
     for (int page = 0; page < kPages; ++page)
         if (Edited(page))
-            pages.emplace_back(kCaptions[static_cast<std::size_t>(page)]);
+            pages.push_back(Caption(page).toStdString());
     return pages;
+}
+
+QString PageEdits::Caption(int page) const {
+    const QString text = tabs_.tabText(page);
+    return text.endsWith(kMark) ? text.chopped(kMark.size()) : text;
 }
 
 void PageEdits::UpdateMarks() {
@@ -88,8 +84,7 @@ void PageEdits::UpdateMarks() {
     if (tabs_.count() != kPages)
         return;
     for (int page = 0; page < kPages; ++page) {
-        const std::string_view caption = kCaptions[static_cast<std::size_t>(page)];
-        QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+        QString text = Caption(page);
         if (Edited(page))
             text += kMark;
         if (tabs_.tabText(page) != text)

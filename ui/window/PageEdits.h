@@ -33,7 +33,8 @@ class PageEdits : public QObject {
     // Whether page `page` (a tab's index) holds edits.
     bool Edited(int page) const;
     bool AnyEdited() const;
-    // The captions of the pages with edits, without their marks.
+    // The captions of the pages with edits (as the window named their tabs), without their
+    // marks; none while the tabs are not there.
     std::vector<std::string> EditedPages() const;
 
     // Sets each tab's mark from the record. Runs by itself after the operator's input.
@@ -51,6 +52,9 @@ class PageEdits : public QObject {
         std::size_t start = 0;
         std::size_t size = 0;
     };
+
+    // The tab's caption without the mark.
+    QString Caption(int page) const;
 
     const ProductDataStruct& record_;
     QTabBar& tabs_;
