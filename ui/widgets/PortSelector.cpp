@@ -10,11 +10,16 @@ namespace tunewise::ui {
 
 namespace {
 
-// The serial port code opens a name without a slash under /dev.
+// The serial port code opens a name without a slash under /dev on Linux; on Windows a port's
+// name (COM5) is what the operator knows it by.
 QString ShownPort(const QString& name) {
+#ifdef Q_OS_WIN
+    return name;
+#else
     if (name == QLatin1String("None") || name.contains(QLatin1Char('/')))
         return name;
     return QStringLiteral("/dev/") + name;
+#endif
 }
 
 // The opened list shows each entry in the selector's one form.

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_LINUX
 #include <signal.h>
 #include <sys/prctl.h>
+#endif
 
 #include "ui/widgets/Ipv4AddressEdit.h"
 
@@ -55,8 +57,10 @@ bool DemoDevice::Start(const QString& toolPath, LinkOptions& options, std::strin
     }
     const QString serialLink = dir_.filePath(QStringLiteral("ttyDEMO"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
     // However the window ends, the device ends with it.
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     process_.start(devsim,
                    {QStringLiteral("--state"), dir_.filePath(QStringLiteral("device.state")),
                     QStringLiteral("--serial-link"), serialLink, QStringLiteral("--tcp-port"),
