@@ -81,6 +81,8 @@ class COMPort {
     // The port, its overlapped-I/O records and events, and its device control block.
     struct Device;
     std::unique_ptr<Device> device_;
+    // Waits for the next port event or the reader's stop; the system's error number.
+    unsigned long WaitForEvent();
 #else
     // False when `stop` ended the wait.
     bool WaitUntilSent(std::size_t count, std::chrono::steady_clock::time_point deadline,

@@ -20,8 +20,8 @@ constexpr DWORD kDriverQueue = 4096;
 // Every port timeout, in milliseconds: a write of n bytes ends within 2000 + 2000 n ms even
 // when flow control holds the line.
 constexpr DWORD kTimeoutMs = 2000;
-// After a failure the reader cannot explain, it tries again this much later.
-constexpr DWORD kRetryMs = 50;
+// How often a reader without the event wait asks a driver whose reads never wait.
+constexpr DWORD kPollMs = 2;
 
 // The system's words for an error number, without the closing period and line end.
 std::string SystemText(DWORD error) {
@@ -122,6 +122,37 @@ bool WaitUntilSent(HANDLE port, std::size_t count, std::uint32_t speed, Clock::t
     }
 }
 
+// A read returns as soon as bytes wait, whatever their count. (Windows returns at once,
+// perhaps with nothing; Wine waits for the first byte.)
+bool ReadWhatWaits(HANDLE port) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutMultiplier = kTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = kTimeoutMs;
+    return ::SetCommTimeouts(port, &timeouts) != FALSE;
+}
+
+// One overlapped read into `buffer`; ERROR_SUCCESS with the count in `got`, ERROR_CANCELLED
+// when `stopEvent` ended the wait, else the error the read failed with.
+DWORD Read(HANDLE port, OVERLAPPED& record, HANDLE readEvent, HANDLE stopEvent, void* buffer,
+           DWORD want, DWORD& got) {
+    got = 0;
+    record = OVERLAPPED{};
+    record.hEvent = readEvent;
+    if (!::ReadFile(port, buffer, want, nullptr, &record)) {
+        if (const DWORD error = ::GetLastError(); error != ERROR_IO_PENDING)
+            return error;
+        const std::array<HANDLE, 2> waits{readEvent, stopEvent};
+        if (::WaitForMultipleObjects(2, waits.data(), FALSE, INFINITE) != WAIT_OBJECT_0) {
+            // The record is the driver's until the cancelled read has completed.
+            ::CancelIoEx(port, &record);
+            ::GetOverlappedResult(port, &record, &got, TRUE);
+            return ERROR_CANCELLED;
+        }
+    }
+    return ::GetOverlappedResult(port, &record, &got, FALSE) ? ERROR_SUCCESS : ::GetLastError();
+}
+
 UniqueHandle ManualResetEvent() {
     return UniqueHandle(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
 }
@@ -139,6 +170,7 @@ struct COMPort::Device {
     OVERLAPPED readRecord{};
     OVERLAPPED writeRecord{};
     DCB lineSettings{};
+    bool readToWait = false;  // the event wait does not work: the reader waits in reads
     UniqueHandle port;
 };
 
@@ -357,51 +389,60 @@ int COMPort::StopReader() {
     return 1;
 }
 
+// Waits for the next port event; ERROR_SUCCESS when one came, ERROR_CANCELLED when `stop`
+// ended the wait, else the error the wait failed with.
+DWORD COMPort::WaitForEvent() {
+    Device& device = *device_;
+    const HANDLE port = device.port.Get();
+    OVERLAPPED& record = device.waitRecord;
+    record = OVERLAPPED{};
+    record.hEvent = device.readEvent.Get();
+    ::ResetEvent(record.hEvent);
+    device.eventMask = 0;
+    if (::WaitCommEvent(port, &device.eventMask, &record))
+        return ERROR_SUCCESS;
+    if (const DWORD error = ::GetLastError(); error != ERROR_IO_PENDING)
+        return error;
+    const std::array<HANDLE, 2> waits{record.hEvent, device.stopEvent.Get()};
+    const DWORD woke = ::WaitForMultipleObjects(2, waits.data(), FALSE, INFINITE);
+    DWORD ignored = 0;
+    if (woke != WAIT_OBJECT_0) {
+        // The wait is cancelled and its record waited for: it is the driver's until the wait
+        // has completed.
+        ::CancelIoEx(port, &record);
+        ::GetOverlappedResult(port, &record, &ignored, TRUE);
+        return ERROR_CANCELLED;
+    }
+    return ::GetOverlappedResult(port, &record, &ignored, FALSE) ? ERROR_SUCCESS : ::GetLastError();
+}
+
+// The reader blocks in the driver's event wait and drains the input queue after each event.
+// A driver whose event wait does not work (Wine's emulation of a port on a pseudo-terminal
+// cancels every wait at once, as it cannot read modem lines there) is read by waiting in a
+// read that returns with the first bytes instead, once the port has shown it still answers.
 void COMPort::ReaderThread() {
     Device& device = *device_;
     const HANDLE port = device.port.Get();
-    const std::array<HANDLE, 2> waits{device.readEvent.Get(), device.stopEvent.Get()};
     while (running_) {
-        OVERLAPPED& record = device.waitRecord;
-        record = OVERLAPPED{};
-        record.hEvent = device.readEvent.Get();
-        ::ResetEvent(record.hEvent);
-        device.eventMask = 0;
-        DWORD error = ERROR_SUCCESS;
-        if (!::WaitCommEvent(port, &device.eventMask, &record)) {
-            error = ::GetLastError();
-            if (error == ERROR_IO_PENDING) {
-                const DWORD woke = ::WaitForMultipleObjects(2, waits.data(), FALSE, INFINITE);
-                DWORD ignored = 0;
-                if (woke != WAIT_OBJECT_0) {
-                    // Stop: the wait is cancelled and the record waited for, as it is the
-                    // driver's until the wait has completed.
-                    ::CancelIoEx(port, &record);
-                    ::GetOverlappedResult(port, &record, &ignored, TRUE);
-                    break;
-                }
-                error = ::GetOverlappedResult(port, &record, &ignored, FALSE) ? ERROR_SUCCESS
-                                                                              : ::GetLastError();
-            }
-        }
-        if (!running_)
+        const DWORD error = device.readToWait ? ERROR_SUCCESS : WaitForEvent();
+        if (!running_ || error == ERROR_CANCELLED)
             break;
         bool failed = false;
         if (error == ERROR_SUCCESS) {
             // Whatever woke the wait, the driver's input queue is drained: a drain that
             // finds nothing costs one call.
-            Drain(failed);
-        } else if (LineGone(error)) {
+            const bool gotBytes = Drain(failed);
+            // A driver whose read returns at once with nothing is asked again a little later.
+            if (device.readToWait && !gotBytes && !failed &&
+                ::WaitForSingleObject(device.stopEvent.Get(), kPollMs) != WAIT_TIMEOUT)
+                break;
+        } else if (LineGone(error) && error != ERROR_OPERATION_ABORTED) {
             failed = true;
         } else {
-            // A failure that says nothing about the line (a line error the driver reports
-            // this way): its state is cleared and the wait begins again a little later.
             DWORD errors = 0;
             COMSTAT status{};
-            if (!::ClearCommError(port, &errors, &status))
-                failed = LineGone(::GetLastError());
-            if (!failed && ::WaitForSingleObject(device.stopEvent.Get(), kRetryMs) == WAIT_OBJECT_0)
-                break;
+            failed = !::ClearCommError(port, &errors, &status) || !ReadWhatWaits(port);
+            device.readToWait = !failed;
         }
         // The line is gone for good (an adapter pulled, the other end of an emulated port
         // closed): the reader ends and the port says so; whoever waits for bytes sees it at
@@ -420,32 +461,34 @@ bool COMPort::Drain(bool& failed) {
     const HANDLE port = device.port.Get();
     std::array<std::uint8_t, kReadBlock> block{};
     bool gotBytes = false;
+    // Without the event wait, the first read is the wait: it returns with the first bytes,
+    // and fails when the line has gone.
+    bool readWaits = device.readToWait;
     for (;;) {
+        DWORD want = static_cast<DWORD>(block.size());
         DWORD errors = 0;
         COMSTAT status{};
-        if (!::ClearCommError(port, &errors, &status)) {
-            failed = LineGone(::GetLastError());
-            break;
+        if (!readWaits) {
+            if (!::ClearCommError(port, &errors, &status)) {
+                failed = LineGone(::GetLastError());
+                break;
+            }
+            if (status.cbInQue == 0)
+                break;
+            // What waits, never more than one block: the read completes at once.
+            want = std::min<DWORD>(status.cbInQue, want);
         }
-        if (status.cbInQue == 0)
-            break;
-        // What waits, never more than one block: the read completes at once.
-        const DWORD want = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(block.size()));
-        OVERLAPPED& record = device.readRecord;
-        record = OVERLAPPED{};
-        record.hEvent = device.readEvent.Get();
         DWORD got = 0;
-        if (!::ReadFile(port, block.data(), want, nullptr, &record) &&
-            ::GetLastError() != ERROR_IO_PENDING) {
-            failed = LineGone(::GetLastError());
+        const DWORD error = Read(port, device.readRecord, device.readEvent.Get(),
+                                 device.stopEvent.Get(), block.data(), want, got);
+        if (error == ERROR_CANCELLED)
+            break;
+        if (error != ERROR_SUCCESS) {
+            failed = readWaits || LineGone(error);
             ::ClearCommError(port, &errors, &status);
             break;
         }
-        if (!::GetOverlappedResult(port, &record, &got, TRUE)) {
-            failed = LineGone(::GetLastError());
-            ::ClearCommError(port, &errors, &status);
-            break;
-        }
+        readWaits = false;
         if (got == 0)
             break;
         gotBytes = true;
