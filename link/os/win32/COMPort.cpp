@@ -159,7 +159,7 @@ UniqueHandle ManualResetEvent() {
 
 }  // namespace
 
-// Declared in the order they are to be released: the port goes before its events.
+// Members are released last to first: the port is closed before its events.
 struct COMPort::Device {
     UniqueHandle readEvent;   // the reader's event wait and reads
     UniqueHandle writeEvent;  // writes from the caller's thread
