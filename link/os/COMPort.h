@@ -1,16 +1,20 @@
-// One serial port of the workstation on POSIX termios: exclusive open, raw 8N1 at a given
-// speed, synchronous writes from the caller's thread (a stop request ends one at once), and a
-// reader thread that blocks until bytes arrive and moves them into a BufferQueue. When the
-// line goes away under the reader (an adapter pulled: a hang-up or an I/O error) the reader
-// ends and the port reports itself closed from then on.
+// One serial port of the workstation: exclusive open, raw 8N1 at a given speed, synchronous
+// writes from the caller's thread (a stop request ends one at once), and a reader thread that
+// blocks until bytes arrive and moves them into a BufferQueue. When the line goes away under
+// the reader (an adapter pulled: a hang-up or an I/O error) the reader ends and the port
+// reports itself closed from then on. On Linux the port is a termios device; on Windows a
+// communications device opened for overlapped I/O.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,8 +26,10 @@
 
 namespace tunewise {
 
+#ifndef _WIN32
 // The termios code of a line speed; nothing for a speed a port cannot be set to.
 std::optional<speed_t> TermiosSpeed(std::uint32_t speed);
+#endif
 
 class COMPort {
   public:
@@ -36,7 +42,8 @@ class COMPort {
     void SetOwner(LinkHost* owner, LinkMessage message);
     void SetQueue(BufferQueue* queue);
 
-    // name: a port name ("ttyUSB0", opened as /dev/ttyUSB0) or a device path. 1 opened, 0 failed.
+    // name: a port name ("ttyUSB0", opened as /dev/ttyUSB0; "COM5", opened as \\.\COM5) or
+    // a device path. 1 opened, 0 failed.
     int OpenPort(const std::string& name, std::uint32_t speed);
     void ClosePort();
     // Open, and the line has not gone away since.
@@ -44,7 +51,7 @@ class COMPort {
     // The reader found the line gone (hung up, I/O error) and ended; cleared by the next open.
     bool LineLost() const { return lineLost_.load(); }
     // Drops pending output, then writes and waits until the line has had time to send it;
-    // returns the count written (0 when closed). Waits in poll() on the port and on `stop`, so
+    // returns the count written (0 when closed). Waits on the port and on `stop` together, so
     // a stop request ends a write that the line does not drain (flow control held) at once.
     std::size_t WritePort(std::span<const std::uint8_t> bytes, const StopSignal* stop = nullptr);
     int SetBaudRate(std::uint32_t speed);
@@ -65,19 +72,29 @@ class COMPort {
 
   private:
     void ReaderThread();
-    // Reads everything waiting; true when bytes came. `failed`: a read failed (EIO).
+    // Reads everything waiting; true when bytes came. `failed`: a read failed (the device
+    // behind the port has gone).
     bool Drain(bool& failed);
     bool ApplyLineSettings(std::uint32_t speed);
+
+#ifdef _WIN32
+    // The port, its overlapped-I/O records and events, and its device control block.
+    struct Device;
+    std::unique_ptr<Device> device_;
+    // Waits for the next port event or the reader's stop; the system's error number.
+    unsigned long WaitForEvent();
+#else
     // False when `stop` ended the wait.
     bool WaitUntilSent(std::size_t count, std::chrono::steady_clock::time_point deadline,
                        const StopSignal* stop);
 
     int fd_ = -1;
     int wakeFd_ = -1;  // eventfd that wakes the reader for stop
+    termios lineSettings_{};
+#endif
     std::thread reader_;
     std::atomic<bool> running_{false};
     std::atomic<bool> lineLost_{false};
-    termios lineSettings_{};
     std::uint32_t speed_ = 0;
     LinkHost* owner_ = nullptr;
     LinkMessage message_ = WM_SERIAL_DATA;

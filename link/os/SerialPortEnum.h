@@ -1,5 +1,6 @@
-// The serial ports present on this machine, found through udev: tty devices that belong to
-// real hardware. Nothing is opened or probed.
+// The serial ports present on this machine: on Linux the tty devices that udev knows to
+// belong to real hardware, on Windows the devices of the serial-port interface class that
+// the device-setup interface lists. Nothing is opened or probed.
 #pragma once
 
 #include <string>
@@ -8,13 +9,13 @@
 namespace tunewise {
 
 struct SerialPortInfo {
-    std::string devicePath;    // the device node, e.g. /dev/ttyUSB0
+    std::string devicePath;    // the device node (/dev/ttyUSB0) or device interface path
     std::string friendlyName;  // e.g. "FT232R USB UART (ttyUSB0)": ends in the port name
     bool isUsb = false;        // the port sits on a USB device
     std::string description;   // the device's own description, e.g. "FT232R USB UART"
 };
 
-// Empties `list` and fills it in the order udev enumerates the ports. Returns an empty text
+// Empties `list` and fills it in the order the system enumerates the ports. Returns an empty text
 // on success, else the reason the enumeration failed (records found before stay listed).
 std::string ListSerialPorts(std::vector<SerialPortInfo>& list);
 

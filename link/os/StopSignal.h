@@ -1,12 +1,17 @@
-// A stop request that a blocking call can wait on: an eventfd that stays readable while the
-// request stands, so that poll() on it together with a port or socket returns at once when
-// the request is made, whichever thread makes it.
+// A stop request that a blocking call can wait on together with a port or socket, so that the
+// wait returns at once when the request is made, whichever thread makes it. On Linux an
+// eventfd that stays readable while the request stands (for poll()); on Windows a
+// manual-reset event that stays signalled while it stands (for WaitForMultipleObjects).
 #pragma once
 
 #include <atomic>
 #include <chrono>
 
+#ifdef _WIN32
+#include <memory>
+#else
 #include "link/os/UniqueFd.h"
+#endif
 
 namespace tunewise {
 
@@ -20,15 +25,34 @@ class StopSignal {
     void Set();
     void Clear();
     bool IsSet() const { return set_.load(); }
+#ifdef _WIN32
+    // The event's HANDLE, signalled while the request stands; null when no event could be
+    // made (then waits fall back to short sleeps that look at IsSet).
+    void* Event() const {
+        return event_.get();
+    }
+#else
     // Readable while the request stands; -1 when no eventfd could be made (then waits
     // fall back to short sleeps that look at IsSet).
-    int Fd() const { return fd_.Get(); }
+    int Fd() const {
+        return fd_.Get();
+    }
+#endif
 
     // Waits until the request is made or the time has passed; true when it was made.
     bool WaitFor(std::chrono::microseconds timeout) const;
 
   private:
+#ifdef _WIN32
+    // Closes the event; the header stays free of <windows.h>, which must follow <winsock2.h>
+    // in the files that use sockets.
+    struct CloseEvent {
+        void operator()(void* event) const;
+    };
+    std::unique_ptr<void, CloseEvent> event_;
+#else
     UniqueFd fd_;
+#endif
     std::atomic<bool> set_{false};
 };
 
