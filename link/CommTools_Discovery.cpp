@@ -1,6 +1,3 @@
-#include <arpa/inet.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -8,6 +5,7 @@
 
 #include "link/CommTools.h"
 #include "link/os/ProbeTargets.h"
+#include "link/os/SocketAddress.h"
 #include "link/os/SystemError.h"
 
 namespace tunewise {
@@ -89,8 +87,7 @@ ProbeResult CommTools::SendProbe() {
         for (std::uint32_t i = 0; i < hosts; ++i) {
             const sockaddr_in to = target.At(i);
             int result = discovery.SendTo(probeBuf, to);
-            while ((result == EAGAIN || result == EWOULDBLOCK) &&
-                   discovery.WaitWritable(queueDeadline))
+            while (DiscoveryReceiver::QueueFull(result) && discovery.WaitWritable(queueDeadline))
                 result = discovery.SendTo(probeBuf, to);
             if (result == 0) {
                 ++entry.sent;

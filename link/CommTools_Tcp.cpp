@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -49,7 +48,7 @@ std::string SystemReason(int error) {
 void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_t> bytes,
           std::string_view what = "tcp sent", ByteRange secret = {}) {
     const long sent = socket.Send(bytes);
-    const int error = errno;
+    const int error = socket.SendFailure();
     if (!transcript.Active())
         return;
     std::string heading(what);
@@ -247,7 +246,8 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     TranscribeLoginReply(transcript_, "greeting", reply);
     if (reply.Count() < kMinGreeting) {
         // A connect that failed (nothing listening, no route) or never completed says why.
-        const int failure = tcpSocket.Connecting() ? ETIMEDOUT : tcpSocket.Failure();
+        const int failure =
+            tcpSocket.Connecting() ? TcpStream::TimedOutError() : tcpSocket.Failure();
         ethernetConnectDetail_ = {SystemReason(failure), reply.Count()};
         if (failure != 0)
             host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));

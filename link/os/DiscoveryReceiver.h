@@ -1,9 +1,10 @@
 // The discovery socket and the thread that receives the answers to its probes. The thread
-// sleeps in poll() until a datagram arrives or Stop() wakes it, drains every waiting
-// datagram each time and posts one WM_DEVICE_FOUND per answer of exactly 132 bytes.
+// sleeps until a datagram arrives or Stop() wakes it (poll() on Linux, an event wait on
+// Windows), drains every waiting datagram each time and posts one WM_DEVICE_FOUND per answer
+// of exactly 132 bytes.
 #pragma once
 
-#include <netinet/in.h>
+#include "link/os/SocketAddress.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,12 @@
 
 #include "link/LinkHost.h"
 #include "link/codec/DiscoveryAnswer.h"
+#include "link/os/UniqueSocket.h"
+#ifdef _WIN32
+#include "link/os/win32/UniqueHandle.h"
+#else
 #include "link/os/UniqueFd.h"
+#endif
 
 namespace tunewise {
 
@@ -42,21 +48,30 @@ class DiscoveryReceiver {
     void Stop();
     bool Running() const { return running_.load(); }
 
-    // Sends one datagram from the discovery socket without waiting; 0 or the errno of the
-    // failure (EAGAIN while the socket's send queue is full).
+    // Sends one datagram from the discovery socket without waiting; 0 or the system's error
+    // number of the failure (QueueFull() tells the one for a full send queue).
     int SendTo(std::span<const std::uint8_t> bytes, const sockaddr_in& to) const;
+    // A SendTo error that means only that the send queue is full (EAGAIN, WSAEWOULDBLOCK):
+    // worth waiting with WaitWritable and sending again.
+    static bool QueueFull(int error);
     // Waits until the send queue has room again or the deadline passes; true when it has room.
     bool WaitWritable(std::chrono::steady_clock::time_point deadline) const;
     const std::string& Error() const { return error_; }
-    // The thread's id as the kernel knows it (0 before it has started).
+    // The thread's id as the system knows it (0 before it has started).
     int ThreadId() const { return threadId_.load(); }
 
   private:
     void Run(LinkHost& owner);
-    void Drain(LinkHost& owner);
+    // Takes every waiting datagram, each into `room`.
+    void Drain(LinkHost& owner, std::span<std::uint8_t> room);
 
-    UniqueFd socket_;
+    UniqueSocket socket_;
+#ifdef _WIN32
+    UniqueHandle readable_;  // signalled by the socket when datagrams wait
+    UniqueHandle wake_;      // signalled by Stop()
+#else
     UniqueFd wake_;
+#endif
     DatagramTap tap_;  // set before the thread starts
     std::thread thread_;
     std::atomic<bool> running_{false};

@@ -4,7 +4,7 @@
 // otherwise reaches only one of them).
 #pragma once
 
-#include <netinet/in.h>
+#include "link/os/SocketAddress.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,8 +46,8 @@ class ProbeTargets {
     // Nothing (with `error` naming the entry and the reason) when an entry is refused.
     static std::optional<std::vector<ProbeTarget>> List(const std::vector<std::string>& addresses,
                                                         std::uint16_t port, std::string& error);
-    // The directed broadcast addresses of the interfaces that are up, each address once (with
-    // the first interface that has it).
+    // The directed broadcast addresses of the interfaces that are up (loopback aside), each
+    // address once (with the first interface that has it).
     static std::vector<InterfaceBroadcast> InterfaceBroadcasts();
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/os/UniqueFd.h"
+#include "link/os/UniqueSocket.h"
 
 namespace tunewise {
 
@@ -17,7 +17,7 @@ class TcpStream {
     // Receive result for a connection that has ended.
     static constexpr long kClosed = -1;
 
-    bool IsOpen() const { return fd_.Valid(); }
+    bool IsOpen() const { return socket_.Valid(); }
     // Creates a new socket (closing any open one); 0 or -1.
     int Open();
     // Starts connecting without waiting. 0 when the attempt is under way or done; -1 when
@@ -31,25 +31,36 @@ class TcpStream {
     // Receive could tell.
     bool Connecting() const { return connecting_; }
     // The system's error that made the connect fail or ended the connection (e.g.
-    // ECONNREFUSED, ECONNRESET); 0 when there was none (a peer that ended the connection in
-    // order included). Kept after Close until the next Open.
+    // ECONNREFUSED, ECONNRESET; on Windows WSAECONNREFUSED, WSAECONNRESET); 0 when there was
+    // none (a peer that ended the connection in order included). Kept after Close until the
+    // next Open. SystemErrorText() words it.
     int Failure() const { return failure_; }
     // Sends what the socket takes at once and returns the count it took, or -1 when it took
-    // nothing (the reason in errno). The protocol does not look at it; the transcript does.
+    // nothing (the reason in SendFailure()). The protocol does not look at it; the transcript
+    // does.
     long Send(std::span<const std::uint8_t> bytes);
-    long Send(std::string_view text);
+    long Send(std::string_view text) {
+        return Send(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    // The system's error of the last Send that took nothing; 0 after one that took bytes.
+    int SendFailure() const { return sendFailure_; }
     void Close() {
-        fd_.Reset();
+        socket_.Reset();
         connecting_ = false;
     }
+
+    // The system's error number for a connection that did not come about in time, for
+    // callers that give up on a connect still under way.
+    static int TimedOutError();
 
   private:
     // Looks whether a connect under way has ended; true once the connection stands.
     bool ConnectDone();
 
-    UniqueFd fd_;
+    UniqueSocket socket_;
     bool connecting_ = false;
     int failure_ = 0;
+    int sendFailure_ = 0;
 };
 
 }  // namespace tunewise

@@ -1,4 +1,5 @@
-// Owns one file descriptor (socket, eventfd) and closes it when it goes.
+// Owns one file descriptor (a file, an eventfd; on Linux also a socket) and closes it when it
+// goes. Sockets that Windows builds use too are held by UniqueSocket.
 #pragma once
 
 #include <utility>

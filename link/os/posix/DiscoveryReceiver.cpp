@@ -24,7 +24,7 @@ std::string Reason(const char* what) {
 int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
     Stop();
     error_.clear();
-    UniqueFd sock(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    UniqueSocket sock = UniqueSocket::Open(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK);
     if (!sock) {
         error_ = Reason("cannot create the discovery socket");
         return -1;
@@ -68,6 +68,10 @@ void DiscoveryReceiver::Stop() {
     wake_.Reset();
 }
 
+bool DiscoveryReceiver::QueueFull(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
 int DiscoveryReceiver::SendTo(std::span<const std::uint8_t> bytes, const sockaddr_in& to) const {
     if (!socket_)
         return EBADF;
@@ -95,6 +99,7 @@ bool DiscoveryReceiver::WaitWritable(std::chrono::steady_clock::time_point deadl
 
 void DiscoveryReceiver::Run(LinkHost& owner) {
     threadId_ = static_cast<int>(::gettid());
+    std::array<std::uint8_t, kAnswerSize> rxBuf{};
     std::array<pollfd, 2> fds{{{socket_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}}};
     for (;;) {
         fds[0].revents = fds[1].revents = 0;
@@ -106,20 +111,19 @@ void DiscoveryReceiver::Run(LinkHost& owner) {
         if (fds[1].revents != 0)
             break;
         if (fds[0].revents != 0)
-            Drain(owner);
+            Drain(owner, rxBuf);
     }
     running_ = false;
 }
 
-void DiscoveryReceiver::Drain(LinkHost& owner) {
-    std::array<std::uint8_t, kAnswerSize> rxBuf{};
+void DiscoveryReceiver::Drain(LinkHost& owner, std::span<std::uint8_t> room) {
     int errorsInARow = 0;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
         // MSG_TRUNC reports a longer datagram's real length, so it is refused like a short one.
         const ssize_t n =
-            ::recvfrom(socket_.Get(), rxBuf.data(), rxBuf.size(), MSG_DONTWAIT | MSG_TRUNC,
+            ::recvfrom(socket_.Get(), room.data(), room.size(), MSG_DONTWAIT | MSG_TRUNC,
                        reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -132,8 +136,7 @@ void DiscoveryReceiver::Drain(LinkHost& owner) {
         }
         errorsInARow = 0;
         const auto length = static_cast<std::size_t>(n);
-        const auto taken =
-            std::span<const std::uint8_t>(rxBuf).first(std::min(rxBuf.size(), length));
+        const auto taken = std::span<const std::uint8_t>(room).first(std::min(room.size(), length));
         if (tap_)
             tap_(from, taken, length);
         if (from.sin_family != AF_INET)

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <array>
+#include <cerrno>
 
 namespace tunewise {
 
@@ -16,6 +17,10 @@ std::string SystemErrorText(int error) {
         return "Unknown error " + std::to_string(error);
     return std::string(buffer.data());
 #endif
+}
+
+int LastSocketError() {
+    return errno;
 }
 
 }  // namespace tunewise

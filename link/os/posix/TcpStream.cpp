@@ -1,8 +1,6 @@
 #include "link/os/TcpStream.h"
 #include "link/os/SystemError.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -12,10 +10,11 @@
 namespace tunewise {
 
 int TcpStream::Open() {
-    fd_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    socket_ = UniqueSocket::Open(AF_INET, SOCK_STREAM | SOCK_NONBLOCK);
     connecting_ = false;
-    failure_ = fd_.Valid() ? 0 : errno;
-    return fd_.Valid() ? 0 : -1;
+    failure_ = socket_.Valid() ? 0 : errno;
+    sendFailure_ = 0;
+    return socket_.Valid() ? 0 : -1;
 }
 
 int TcpStream::Connect(const std::string& address, std::uint16_t port, std::string& error) {
@@ -27,10 +26,10 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
         return -1;
     }
     if (Open() != 0) {
-        error = SystemErrorText(errno);
+        error = SystemErrorText(failure_);
         return -1;
     }
-    if (::connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    if (::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return 0;
     if (errno == EINPROGRESS || errno == EINTR) {
         connecting_ = true;
@@ -42,12 +41,12 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
 }
 
 bool TcpStream::ConnectDone() {
-    pollfd look{fd_.Get(), POLLOUT, 0};
+    pollfd look{socket_.Get(), POLLOUT, 0};
     if (::poll(&look, 1, 0) <= 0)
         return false;  // still under way
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    if (::getsockopt(socket_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = errno;
     connecting_ = false;
     failure_ = error;
@@ -55,14 +54,14 @@ bool TcpStream::ConnectDone() {
 }
 
 long TcpStream::Receive(std::span<std::uint8_t> into) {
-    if (!fd_)
+    if (!socket_)
         return kClosed;
     if (connecting_ && !ConnectDone())
         return connecting_ ? 0 : kClosed;
     if (into.empty())
         return 0;
     for (;;) {
-        const ssize_t n = ::recv(fd_.Get(), into.data(), into.size(), MSG_DONTWAIT);
+        const ssize_t n = ::recv(socket_.Get(), into.data(), into.size(), MSG_DONTWAIT);
         if (n > 0)
             return static_cast<long>(n);
         if (n == 0)
@@ -77,19 +76,22 @@ long TcpStream::Receive(std::span<std::uint8_t> into) {
 }
 
 long TcpStream::Send(std::span<const std::uint8_t> bytes) {
-    if (!fd_) {
-        errno = EBADF;
+    if (!socket_) {
+        sendFailure_ = EBADF;
         return -1;
     }
+    sendFailure_ = 0;
     if (bytes.empty())
         return 0;
-    return static_cast<long>(
-        ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
+    const ssize_t sent =
+        ::send(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0)
+        sendFailure_ = errno;
+    return static_cast<long>(sent);
 }
 
-long TcpStream::Send(std::string_view text) {
-    return Send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                              text.size()));
+int TcpStream::TimedOutError() {
+    return ETIMEDOUT;
 }
 
 }  // namespace tunewise
