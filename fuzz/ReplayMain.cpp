@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         }
         std::sort(inputs.begin(), inputs.end());
         for (const fs::path& input : inputs) {
-            std::fprintf(stderr, "replaying %s\n", input.c_str());
+            std::fprintf(stderr, "replaying %s\n", input.string().c_str());
             const std::vector<std::uint8_t> bytes = ReadAll(input);
             // An empty vector's data() may be null; libFuzzer passes a valid pointer.
             static const std::uint8_t kNothing = 0;

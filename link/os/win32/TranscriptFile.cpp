@@ -8,26 +8,6 @@
 
 namespace tunewise {
 
-namespace {
-
-// The system's words for a Windows error, without the line break it ends with.
-std::string WindowsErrorText(DWORD error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length > 0 && text != nullptr ? std::string(text, length)
-                                                       : "error " + std::to_string(error);
-    if (text != nullptr)
-        LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
-                               result.back() == ' ' || result.back() == '.'))
-        result.pop_back();
-    return result;
-}
-
-}  // namespace
-
 TranscriptFile::TranscriptFile(const std::string& path) {
     const std::filesystem::path name(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
