@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
                  "tunewise-cli"};
     app.set_version_flag("--version", std::string(settings::kToolVersion));
     app.require_subcommand(0, 1);
+    // Options are --name on every system: on Windows "/tmp/a.xml" is a file, not an option
+    // (the parser's default there). Subcommands take the setting over when they are made.
+    app.allow_windows_style_options(false);
     app.footer("Exit status: 0 success, 1 the operation failed (diff: the two differ), 2 usage.");
     CliOptions options;
     AddCliOptions(app, options);
