@@ -75,6 +75,9 @@ class COMPort {
     // Reads everything waiting; true when bytes came. `failed`: a read failed (the device
     // behind the port has gone).
     bool Drain(bool& failed);
+    // One block the reader has read: counted, and put into the queue when it has room for
+    // all of it (more than its size free), else dropped whole.
+    void TakeBlock(std::span<const std::uint8_t> block);
     bool ApplyLineSettings(std::uint32_t speed);
 
 #ifdef _WIN32

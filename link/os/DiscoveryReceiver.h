@@ -64,6 +64,10 @@ class DiscoveryReceiver {
     void Run(LinkHost& owner);
     // Takes every waiting datagram, each into `room`.
     void Drain(LinkHost& owner, std::span<std::uint8_t> room);
+    // One datagram taken (at most kAnswerSize of its `length` bytes): shown to the tap, and
+    // posted when it is an answer.
+    void Judge(LinkHost& owner, const sockaddr_in& from, std::span<const std::uint8_t> taken,
+               std::size_t length);
 
     UniqueSocket socket_;
 #ifdef _WIN32

@@ -83,15 +83,6 @@ COMPort::~COMPort() {
     ClosePort();
 }
 
-void COMPort::SetOwner(LinkHost* owner, LinkMessage message) {
-    owner_ = owner;
-    message_ = message;
-}
-
-void COMPort::SetQueue(BufferQueue* queue) {
-    queue_ = queue;
-}
-
 int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
     ClosePort();
     lastError_.clear();
@@ -338,23 +329,11 @@ bool COMPort::Drain(bool& failed) {
         if (n <= 0)
             break;  // drained (EAGAIN, or 0 with nothing waiting), or failed
         gotBytes = true;
-        const auto size = static_cast<std::uint64_t>(n);
-        ++reads_;
-        if (size > largestRead_)
-            largestRead_ = size;
-        if (queue_->QueueFree() > n) {
-            queue_->PutBytes(std::span<const std::uint8_t>(block.data(), size));
-        } else {
-            ++droppedBlocks_;
-        }
+        TakeBlock(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)));
     }
     if (gotBytes && owner_ != nullptr)
         owner_->Post(message_);
     return gotBytes;
-}
-
-COMPort::ReaderStats COMPort::Stats() const {
-    return ReaderStats{reads_.load(), largestRead_.load(), droppedBlocks_.load(), hangups_.load()};
 }
 
 }  // namespace tunewise

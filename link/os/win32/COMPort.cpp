@@ -6,6 +6,7 @@
 #include <array>
 #include <system_error>
 
+#include "link/os/SystemError.h"
 #include "link/os/win32/UniqueHandle.h"
 
 namespace tunewise {
@@ -23,25 +24,11 @@ constexpr DWORD kTimeoutMs = 2000;
 // How often a reader without the event wait asks a driver whose reads never wait.
 constexpr DWORD kPollMs = 2;
 
-// The system's words for an error number, without the closing period and line end.
-std::string SystemText(DWORD error) {
-    std::array<char, 512> text{};
-    DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                         0, text.data(), static_cast<DWORD>(text.size()), nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == ' ' || text[length - 1] == '.'))
-        --length;
-    if (length == 0)
-        return "error " + std::to_string(error);
-    return std::string(text.data(), length);
-}
-
 std::string Reason(const std::string& path, const char* step, DWORD error) {
     std::string text = path + ": ";
     if (step != nullptr)
         text += std::string(step) + ": ";
-    text += SystemText(error);
+    text += WindowsErrorText(error);
     if (step == nullptr && error == ERROR_ACCESS_DENIED)
         text += " (is the port held by another program?)";
     return text;
@@ -178,15 +165,6 @@ COMPort::COMPort() = default;
 
 COMPort::~COMPort() {
     ClosePort();
-}
-
-void COMPort::SetOwner(LinkHost* owner, LinkMessage message) {
-    owner_ = owner;
-    message_ = message;
-}
-
-void COMPort::SetQueue(BufferQueue* queue) {
-    queue_ = queue;
 }
 
 int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
@@ -492,22 +470,11 @@ bool COMPort::Drain(bool& failed) {
         if (got == 0)
             break;
         gotBytes = true;
-        ++reads_;
-        if (got > largestRead_)
-            largestRead_ = got;
-        if (queue_->QueueFree() > static_cast<int>(got)) {
-            queue_->PutBytes(std::span<const std::uint8_t>(block.data(), got));
-        } else {
-            ++droppedBlocks_;
-        }
+        TakeBlock(std::span<const std::uint8_t>(block.data(), got));
     }
     if (gotBytes && owner_ != nullptr)
         owner_->Post(message_);
     return gotBytes;
-}
-
-COMPort::ReaderStats COMPort::Stats() const {
-    return ReaderStats{reads_.load(), largestRead_.load(), droppedBlocks_.load(), hangups_.load()};
 }
 
 }  // namespace tunewise

@@ -168,15 +168,7 @@ void DiscoveryReceiver::Drain(LinkHost& owner, std::span<std::uint8_t> room) {
         errorsInARow = 0;
         const auto taken =
             std::span<const std::uint8_t>(room).first(std::min({room.size(), length, kAnswerSize}));
-        if (tap_)
-            tap_(from, taken, length);
-        if (from.sin_family != AF_INET)
-            continue;
-        std::array<std::uint8_t, 4> sender{};
-        std::memcpy(sender.data(), &from.sin_addr.s_addr, sender.size());
-        const auto device = DecodeDiscoveryAnswer(taken, length, sender);
-        if (device)
-            owner.Post(WM_DEVICE_FOUND, *device);
+        Judge(owner, from, taken, length);
     }
 }
 
