@@ -1,20 +1,21 @@
 // tunewise-devsim: plays a device from the device's side until SIGINT or SIGTERM.
 //   tunewise-devsim --state FILE [--serial-link PATH [serial faults] [--baud N]]
-// Each side of the device (serial, and later TCP, discovery, boot loader) adds one option
-// group below and one block in main that starts it.
+// Each side of the device (serial, boot loader, network) adds one option group below, its
+// lines in the usage, and one block in main that starts it.
 #include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
@@ -30,14 +31,16 @@ namespace {
 
 using namespace tunewise::sim;
 
+constexpr int kExitUsage = 2;
+
 struct DevsimOptions {
     std::string stateFile;
     // Serial side.
-    bool serial = false;
+    bool serial = false;  // --serial-link given
     std::string serialLink;
     SerialFaults serialFaults;
     // Boot loader side.
-    bool bootLoader = false;
+    bool bootLoader = false;  // --bootloader-link given
     std::string bootLoaderLink;
     BootLoaderOptions bootLoaderOptions;
     // Network side.
@@ -47,128 +50,6 @@ struct DevsimOptions {
     long long discoveryDevices = 1;  // devices played (a fleet when more than one)
     long long rebootMs = -1;         // away after a save; -1: one device stays, a fleet 3000
 };
-
-bool ToInt(const std::string& text, long long& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-// An option group looks at argv[i]; it returns the number of arguments it took (0: not
-// its option), or -1 with `error` set.
-using OptionGroup = std::function<int(int argc, char** argv, int i, DevsimOptions&, std::string&)>;
-
-int ParseCommonOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
-    const std::string arg = argv[i];
-    if (arg != "--state")
-        return 0;
-    if (i + 1 >= argc) {
-        error = "--state needs a file";
-        return -1;
-    }
-    options.stateFile = argv[i + 1];
-    return 2;
-}
-
-int ParseSerialOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
-    const std::string arg = argv[i];
-    SerialFaults& faults = options.serialFaults;
-    const std::vector<std::pair<std::string, bool*>> flags = {
-        {"--silent", &faults.silent},
-        {"--no-product-info", &faults.noProductInfo},
-        {"--product-info-bad-crc", &faults.productInfoBadCrc},
-        {"--quiet-after-product-info", &faults.quietAfterProductInfo},
-        {"--chatty-save", &faults.chattySave},
-    };
-    for (const auto& [name, flag] : flags) {
-        if (arg == name) {
-            *flag = true;
-            return 1;
-        }
-    }
-    struct NumberOption {
-        const char* name;
-        long long min, max;
-        std::function<void(long long)> store;
-    };
-    const auto frame = [](int& target) {
-        return [&target](long long v) { target = static_cast<int>(v); };
-    };
-    const std::vector<NumberOption> numbers = {
-        {"--baud", 1, 4'000'000, [&](long long v) { faults.baud = static_cast<std::uint32_t>(v); }},
-        {"--product-info-seq", 0, 0xFFFF,
-         [&](long long v) { faults.productInfoSeq = static_cast<std::uint16_t>(v); }},
-        {"--load-frames", 1, 1000, frame(faults.loadFrames)},
-        {"--bad-crc-frame", 0, 1000, frame(faults.badCrcFrame)},
-        {"--bad-seq-frame", 0, 1000, frame(faults.badSeqFrame)},
-        {"--stall-load-frame", 0, 1000, frame(faults.stallLoadFrame)},
-        {"--hang-up-load-frame", 0, 1000, frame(faults.hangUpLoadFrame)},
-        {"--refuse-save-frame", 0, 1000, frame(faults.refuseSaveFrame)},
-        {"--stall-save-frame", 0, 1000, frame(faults.stallSaveFrame)},
-    };
-    if (arg == "--serial-link") {
-        if (i + 1 >= argc) {
-            error = "--serial-link needs a path";
-            return -1;
-        }
-        options.serial = true;
-        options.serialLink = argv[i + 1];
-        return 2;
-    }
-    for (const NumberOption& option : numbers) {
-        if (arg != option.name)
-            continue;
-        long long value = 0;
-        if (i + 1 >= argc || !ToInt(argv[i + 1], value) || value < option.min ||
-            value > option.max) {
-            error = arg + " needs a number from " + std::to_string(option.min) + " to " +
-                    std::to_string(option.max);
-            return -1;
-        }
-        option.store(value);
-        return 2;
-    }
-    return 0;
-}
-
-int ParseBootLoaderOption(int argc, char** argv, int i, DevsimOptions& options,
-                          std::string& error) {
-    const std::string arg = argv[i];
-    BootLoaderFaults& faults = options.bootLoaderOptions.faults;
-    if (arg == "--bootloader-link") {
-        if (i + 1 >= argc) {
-            error = "--bootloader-link needs a path";
-            return -1;
-        }
-        options.bootLoader = true;
-        options.bootLoaderLink = argv[i + 1];
-        return 2;
-    }
-    if (arg == "--bl-no-ready") {
-        faults.noReady = true;
-        return 1;
-    }
-    if (arg == "--bl-unpaced") {
-        options.bootLoaderOptions.baudRate = 0;
-        return 1;
-    }
-    const std::vector<std::pair<std::string, int*>> numbers = {
-        {"--bl-silent-at", &faults.silentAtBlock},  {"--bl-repeat-at", &faults.repeatAtBlock},
-        {"--bl-repeat-count", &faults.repeatCount}, {"--bl-abandon-at", &faults.abandonAtBlock},
-        {"--bl-stray-at", &faults.strayAtBlock},
-    };
-    for (const auto& [name, target] : numbers) {
-        if (arg != name)
-            continue;
-        long long value = 0;
-        if (i + 1 >= argc || !ToInt(argv[i + 1], value) || value < 0 || value > 4095) {
-            error = arg + " needs a number from 0 to 4095";
-            return -1;
-        }
-        *target = static_cast<int>(value);
-        return 2;
-    }
-    return 0;
-}
 
 void PrintBootLoaderReport(const BootLoaderReport& report) {
     std::printf(
@@ -180,46 +61,9 @@ void PrintBootLoaderReport(const BootLoaderReport& report) {
     std::fflush(stdout);
 }
 
-// The TCP session and discovery answers, on loopback unless told otherwise.
-int ParseNetworkOption(int argc, char** argv, int i, DevsimOptions& options, std::string& error) {
-    const std::string arg = argv[i];
-    if (arg != "--tcp-port" && arg != "--tcp-address" && arg != "--discovery-port" &&
-        arg != "--devices" && arg != "--reboot-ms")
-        return 0;
-    if (i + 1 >= argc) {
-        error = arg + " needs a value";
-        return -1;
-    }
-    if (arg == "--tcp-address") {
-        options.tcpAddress = argv[i + 1];
-        return 2;
-    }
-    long long value = 0;
-    if (arg == "--devices") {
-        if (!ToInt(argv[i + 1], value) || value < 1 || value > 250) {
-            error = "--devices needs a count from 1 to 250";
-            return -1;
-        }
-        options.discoveryDevices = value;
-        return 2;
-    }
-    if (arg == "--reboot-ms") {
-        if (!ToInt(argv[i + 1], value) || value < 0 || value > 600000) {
-            error = "--reboot-ms needs a number of milliseconds from 0 to 600000";
-            return -1;
-        }
-        options.rebootMs = value;
-        return 2;
-    }
-    if (!ToInt(argv[i + 1], value) || value < 0 || value > 65535) {
-        error = arg + " needs a port number (0: any free port)";
-        return -1;
-    }
-    (arg == "--tcp-port" ? options.tcpPort : options.discoveryPort) = value;
-    return 2;
-}
-
-void PrintUsage(std::ostream& outStream) {
+// The help, which the parser prints: the options by side, the faults several to a line.
+std::string Usage() {
+    std::ostringstream outStream;
     outStream << "usage: tunewise-devsim --state FILE [side options]\n"
                  "       tunewise-devsim -h | --help | --version\n"
                  "serial side:\n"
@@ -249,17 +93,100 @@ void PrintUsage(std::ostream& outStream) {
                  "  --reboot-ms N              after a save, answer nothing for N ms, then come\n"
                  "                             back (at the saved ip when it is a loopback\n"
                  "                             address); default: a fleet 3000, one device 0\n";
+    return outStream.str();
+}
+
+// A whole decimal number from `min` to `max`; the parser names the option before the text.
+CLI::Validator NumberFrom(long long min, long long max, const std::string& what = "a number") {
+    const std::string problem =
+        "needs " + what + " from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max, problem](const std::string& text) {
+            long long value = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool whole = ec == std::errc() && end == text.data() + text.size();
+            return whole && value >= min && value <= max ? std::string() : problem;
+        },
+        "N");
+}
+
+// An option whose value is such a number, stored into `target`.
+template <typename T>
+void AddNumber(CLI::App& app, const std::string& name, T& target, long long min, long long max,
+               const std::string& what = "a number") {
+    app.add_option(name, target)->check(NumberFrom(min, max, what))->type_name("N");
+}
+
+const CLI::Validator kPort(
+    [](const std::string& text) {
+        return NumberFrom(0, 65535)(text).empty() ? std::string()
+                                                  : "needs a port number (0: any free port)";
+    },
+    "N");
+
+void AddCommonOptions(CLI::App& app, DevsimOptions& options) {
+    app.add_option("--state", options.stateFile)->type_name("FILE")->required();
+}
+
+void AddSerialOptions(CLI::App& app, DevsimOptions& options) {
+    SerialFaults& faults = options.serialFaults;
+    app.add_option("--serial-link", options.serialLink)->type_name("PATH");
+    AddNumber(app, "--baud", faults.baud, 1, 4'000'000);
+    app.add_flag("--silent", faults.silent);
+    app.add_flag("--no-product-info", faults.noProductInfo);
+    app.add_flag("--product-info-bad-crc", faults.productInfoBadCrc);
+    app.add_flag("--quiet-after-product-info", faults.quietAfterProductInfo);
+    app.add_flag("--chatty-save", faults.chattySave);
+    AddNumber(app, "--product-info-seq", faults.productInfoSeq, 0, 0xFFFF);
+    AddNumber(app, "--load-frames", faults.loadFrames, 1, 1000);
+    for (const auto& [name, frame] : {std::pair{"--bad-crc-frame", &faults.badCrcFrame},
+                                      {"--bad-seq-frame", &faults.badSeqFrame},
+                                      {"--stall-load-frame", &faults.stallLoadFrame},
+                                      {"--hang-up-load-frame", &faults.hangUpLoadFrame},
+                                      {"--refuse-save-frame", &faults.refuseSaveFrame},
+                                      {"--stall-save-frame", &faults.stallSaveFrame}})
+        AddNumber(app, name, *frame, 0, 1000);
+}
+
+void AddBootLoaderOptions(CLI::App& app, DevsimOptions& options) {
+    BootLoaderFaults& faults = options.bootLoaderOptions.faults;
+    app.add_option("--bootloader-link", options.bootLoaderLink)->type_name("PATH");
+    app.add_flag("--bl-no-ready", faults.noReady);
+    app.add_flag_callback("--bl-unpaced", [&options] { options.bootLoaderOptions.baudRate = 0; });
+    for (const auto& [name, number] : {std::pair{"--bl-silent-at", &faults.silentAtBlock},
+                                       {"--bl-repeat-at", &faults.repeatAtBlock},
+                                       {"--bl-repeat-count", &faults.repeatCount},
+                                       {"--bl-abandon-at", &faults.abandonAtBlock},
+                                       {"--bl-stray-at", &faults.strayAtBlock}})
+        AddNumber(app, name, *number, 0, 4095);
+}
+
+// The TCP session and discovery answers, on loopback unless told otherwise.
+void AddNetworkOptions(CLI::App& app, DevsimOptions& options) {
+    app.add_option("--tcp-port", options.tcpPort)->check(kPort)->type_name("N");
+    app.add_option("--tcp-address", options.tcpAddress)->type_name("A");
+    app.add_option("--discovery-port", options.discoveryPort)->check(kPort)->type_name("N");
+    AddNumber(app, "--devices", options.discoveryDevices, 1, 250, "a count");
+    AddNumber(app, "--reboot-ms", options.rebootMs, 0, 600000, "a number of milliseconds");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<OptionGroup> groups = {ParseCommonOption, ParseSerialOption,
-                                             ParseBootLoaderOption, ParseNetworkOption};
+    DevsimOptions options;
+    CLI::App app{"Plays a Quorvel device server from the device's side.", "tunewise-devsim"};
+    app.formatter_fn([](const CLI::App*, std::string, CLI::AppFormatMode) { return Usage(); });
+    app.set_version_flag("--version", std::string(tunewise::settings::kToolVersion));
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddCommonOptions(app, options);
+    AddSerialOptions(app, options);
+    AddBootLoaderOptions(app, options);
+    AddNetworkOptions(app, options);
+    // Help and version are answered whatever else the line holds, the first one asked for.
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            PrintUsage(std::cout);
+            std::cout << app.help();
             return 0;
         }
         if (arg == "--version") {
@@ -267,28 +194,14 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    DevsimOptions options;
-    for (int i = 1; i < argc;) {
-        std::string error;
-        int taken = 0;
-        for (const auto& group : groups) {
-            taken = group(argc, argv, i, options, error);
-            if (taken != 0)
-                break;
-        }
-        if (taken <= 0) {
-            std::cerr << "tunewise-devsim: "
-                      << (taken < 0 ? error : "unknown option " + std::string(argv[i])) << '\n';
-            PrintUsage(std::cerr);
-            return 2;
-        }
-        i += taken;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "tunewise-devsim: " << error.what() << '\n' << app.help();
+        return kExitUsage;
     }
-    if (options.stateFile.empty()) {
-        std::cerr << "tunewise-devsim: --state FILE is required\n";
-        PrintUsage(std::cerr);
-        return 2;
-    }
+    options.serial = app.count("--serial-link") > 0;
+    options.bootLoader = app.count("--bootloader-link") > 0;
 
     // Signals are taken by sigwait below; every thread started from here on blocks them.
     sigset_t stopSignals;
@@ -308,7 +221,7 @@ int main(int argc, char** argv) {
         if (!first || int{(*first)[3]} + fleetOptions.devices - 1 > 254) {
             std::cerr << "tunewise-devsim: --tcp-address must be an IPv4 address with room for "
                       << fleetOptions.devices << " devices after it\n";
-            return 2;
+            return kExitUsage;
         }
         fleetOptions.firstAddress = *first;
         fleetOptions.tcpPort = static_cast<std::uint16_t>(std::max(0LL, options.tcpPort));
