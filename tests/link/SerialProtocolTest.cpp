@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
 
 #include "SerialTestSupport.h"
 
@@ -112,6 +117,11 @@ sim::SerialFaults With(void (*set)(sim::SerialFaults&)) {
     return faults;
 }
 
+// A case prints as its name, in the test list and in a failure, not as a dump of its bytes.
+void PrintTo(const ConnectFault& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SerialConnectFault : public ::testing::TestWithParam<ConnectFault> {};
 
 TEST_P(SerialConnectFault, EndsWithItsMessagesAndLeavesTheImageAlone) {
@@ -213,6 +223,24 @@ struct ProductCase {
     std::string message;  // empty: accepted
 };
 
+// The company and model as parts of a test name: letters and digits, '_' for anything else.
+std::string NamePart(std::string_view text) {
+    std::string part;
+    for (const char c : text)
+        part += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return part;
+}
+
+std::string CaseName(const ProductCase& c) {
+    char version[8];
+    std::snprintf(version, sizeof version, "%04X", c.ver);
+    return NamePart(c.company) + "_" + NamePart(c.model) + "_Ver" + version;
+}
+
+void PrintTo(const ProductCase& c, std::ostream* out) {
+    *out << CaseName(c);
+}
+
 class SerialProductCheck : public ::testing::TestWithParam<ProductCase> {};
 
 TEST_P(SerialProductCheck, RefusesForeignProductsAndNewFirmware) {
@@ -250,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"Quorvel", "QVL-TD", 0x0105, SerialConnectResult::UnknownProduct,
                     "Not supported product.\n (Unknown Product.)"},
         ProductCase{"Quorvel", "QVL-VKT-A2704", 0x0110, SerialConnectResult::FirmwareNotSupported,
-                    kFirmware}));
+                    kFirmware}),
+    [](const auto& info) { return CaseName(info.param); });
 
 struct SaveFault {
     const char* name;
@@ -258,6 +287,10 @@ struct SaveFault {
     TransferResult result;
     std::vector<std::string> messages;
 };
+
+void PrintTo(const SaveFault& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SerialSaveFault : public ::testing::TestWithParam<SaveFault> {};
 
