@@ -149,16 +149,17 @@ TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
 TEST_F(ApplyCli, AProblemInTheFileSendsNothing) {
     StartFleet(2);
     const std::string exported = Slurp(WriteBase());
+    int files = 0;
     const auto edited = [&](const std::string& from, const std::string& to) {
         std::string text = exported;
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
-        const auto path = folder_ / "edited.xml";
+        const auto path = folder_ / ("edited" + std::to_string(++files) + ".xml");
         std::ofstream(path) << text;
         return path.string();
     };
-    const std::string targets = WriteTargets("address\n127.0.7.1\n127.0.7.2\n");
+    const std::string targets = WriteTargets("address\n127.0.7.1\n");
     struct Case {
         const char* name;
         std::string file;
@@ -169,7 +170,7 @@ TEST_F(ApplyCli, AProblemInTheFileSendsNothing) {
         {"clamped",
          edited("ethport=\"6001\"", "ethport=\"70000\""),
          {},
-         "edited.xml: ethport[0]: file 70000, stored 4464"},
+         "edited1.xml: ethport[0]: file 70000, stored 4464"},
         {"not UTF-8",
          edited("description=\"", "description=\"p\xE4ss "),
          {},
