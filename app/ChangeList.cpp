@@ -30,9 +30,10 @@ std::string ByteText(std::uint8_t byte) {
     return text;
 }
 
-// "file 70000 ms, stored 10000 ms", or for a text the record refused, why it kept the old one.
-std::string NoteText(const FileValueNote& note, const ProductDataStruct& after,
-                     const DeviceText& text) {
+}  // namespace
+
+std::string FileNoteText(const FileValueNote& note, const ProductDataStruct& after,
+                         const DeviceText& text) {
     const ConfigField& field = *note.ref.field;
     if (field.kind == FieldKind::Text) {
         return "the file's text does not fit the field's " + std::to_string(field.max) +
@@ -43,15 +44,13 @@ std::string NoteText(const FileValueNote& note, const ProductDataStruct& after,
            FieldText::Format(field, note.ref.Get(after), text) + unit;
 }
 
-}  // namespace
-
 ChangeList ChangeList::Between(const ProductDataStruct& before, const ProductDataStruct& after,
                                const DeviceText& text, std::span<const FileValueNote> notes) {
     ChangeList list;
     const auto noteFor = [&](const FieldRef& ref) -> std::string {
         for (const FileValueNote& note : notes) {
             if (note.ref.field == ref.field && note.ref.index == ref.index)
-                return NoteText(note, after, text);
+                return FileNoteText(note, after, text);
         }
         return {};
     };

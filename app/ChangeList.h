@@ -22,6 +22,11 @@ struct FieldChange {
     bool quoted = false;  // a text: shown in quotes in the text form
 };
 
+// What a note says: "file 70000, stored 4464", or for a text the record refused, why it kept
+// the old one. `after` is the record the file was read into.
+std::string FileNoteText(const FileValueNote& note, const ProductDataStruct& after,
+                         const DeviceText& text);
+
 class ChangeList {
   public:
     // The changes from `before` to `after` (configuration images only). `notes` are what the

@@ -71,4 +71,21 @@ void FieldAssignments::ApplyTo(ProductDataStruct& record) const {
     }
 }
 
+void FieldAssignments::ApplyTo(ProductDataStruct& updated, const ProductDataStruct& device) const {
+    for (const FieldAssignment& assignment : values_) {
+        if (assignment.keep || !assignment.ref.field->settable)
+            continue;
+        const ConfigField& field = *assignment.ref.field;
+        if (field.kind == FieldKind::Text && field.block == FieldBlock::ConfigImage) {
+            const std::size_t start = field.EntryOffset(assignment.ref.index) + field.offset;
+            ConfigImage image = updated.GetConfigImage();
+            const ConfigImage& own = device.GetConfigImage();
+            std::copy_n(own.begin() + static_cast<std::ptrdiff_t>(start), field.size,
+                        image.begin() + static_cast<std::ptrdiff_t>(start));
+            updated.SetConfigImage(image);
+        }
+        assignment.ref.Set(updated, assignment.value);
+    }
+}
+
 }  // namespace tunewise

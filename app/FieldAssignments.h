@@ -33,6 +33,11 @@ class FieldAssignments {
     std::vector<std::string> CheckReadOnly(const ProductDataStruct& record) const;
     // Stores every value through the record's accessors.
     void ApplyTo(ProductDataStruct& record) const;
+    // The same over `updated`, a record that began as `device` and took other values since (a
+    // file's): a text is stored over the device's own bytes of its field, so that a text the
+    // device already holds leaves the field as the device has it, and nothing of an earlier
+    // value stays behind the text's terminator.
+    void ApplyTo(ProductDataStruct& updated, const ProductDataStruct& device) const;
 
   private:
     std::vector<FieldAssignment> values_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/CutOffCheck.h"
 #include "app/OperatorTexts.h"
 #include "configfile/ConfigFile.h"
 #include "model/DeviceText.h"
@@ -221,7 +222,7 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
             reason += (reason.empty() ? "" : "; ") + OneLine(message);
         return finish(DeviceOutcome::Failed, reason);
     }
-    row.values.ApplyTo(updated);
+    row.values.ApplyTo(updated, record);
     // A note on a value the file gave no longer holds where the row gave its own.
     std::erase_if(loaded.notes, [&](const FileValueNote& note) {
         return std::any_of(row.values.Values().begin(), row.values.Values().end(),
@@ -343,9 +344,55 @@ ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& c
     }
     const ConfigLoadResult result = LoadConfigFile(check.record, file, codePage);
     check.ok = result.Ok();
+    check.status = result.status;
+    check.notes = result.notes;
+    check.given = result.given;
     if (!check.ok)
         check.messages = texts::ConfigLoadMessages(result);
     return check;
+}
+
+std::vector<std::string> FileValueProblems(const ConfigFileCheck& file,
+                                           const std::vector<TargetRow>& rows,
+                                           const std::string& codePage) {
+    const DeviceText text(codePage);
+    std::vector<std::string> problems;
+    for (const FileValueNote& note : file.notes) {
+        const bool everyRowGivesIt =
+            !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const TargetRow& row) {
+                return std::any_of(row.values.Values().begin(), row.values.Values().end(),
+                                   [&](const FieldAssignment& value) {
+                                       return value.ref.field == note.ref.field &&
+                                              value.ref.index == note.ref.index;
+                                   });
+            });
+        if (!everyRowGivesIt)
+            problems.push_back(note.ref.Key() + ": " + FileNoteText(note, file.record, text));
+    }
+    return problems;
+}
+
+std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
+                                        const std::vector<TargetRow>& rows) {
+    std::vector<std::string> problems;
+    const auto add = [&](std::string problem) {
+        if (std::find(problems.begin(), problems.end(), problem) == problems.end())
+            problems.push_back(std::move(problem));
+    };
+    for (const TargetRow& row : rows) {
+        ProductDataStruct after = file.record;
+        row.values.ApplyTo(after);
+        std::vector<FieldRef> given = file.given;
+        for (const FieldAssignment& value : row.values.Values())
+            given.push_back(value.ref);
+        for (const CutOffRisk& risk : CutOffRisks(after, given, true)) {
+            const bool ownValue = std::any_of(
+                row.values.Values().begin(), row.values.Values().end(),
+                [&](const FieldAssignment& value) { return value.ref.field->key == risk.key; });
+            add((ownValue ? row.addressText + ": " : std::string()) + texts::CutOffMessage(risk));
+        }
+    }
+    return problems;
 }
 
 }  // namespace tunewise

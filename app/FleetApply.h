@@ -90,9 +90,24 @@ class FleetApply {
 // all-or-nothing rules, into a record of the model the file names. `messages` says why not.
 struct ConfigFileCheck {
     bool ok = false;
+    ConfigLoadStatus status = ConfigLoadStatus::Loaded;
     std::vector<std::string> messages;
     ProductDataStruct record;  // the file's values (its `ip` decides clashes of new addresses)
+    std::vector<FileValueNote> notes;  // values the record would not store as the file gives them
+    std::vector<FieldRef> given;       // the fields the file gives values for
 };
 ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage);
+
+// The file's values that a device would not store as the file gives them (cut to the field,
+// clamped, a text too long), each as an import's change list notes it ("ethport[0]: file
+// 70000, stored 4464"); a field that every row gives its own value for is left out.
+std::vector<std::string> FileValueProblems(const ConfigFileCheck& file,
+                                           const std::vector<TargetRow>& rows,
+                                           const std::string& codePage);
+
+// The settings of the file and of each row that would cut a device off (app/CutOffCheck.h),
+// each worded once: a row's own value after the row's address.
+std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
+                                        const std::vector<TargetRow>& rows);
 
 }  // namespace tunewise

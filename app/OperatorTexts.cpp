@@ -23,6 +23,7 @@ std::string_view ConfigLoadFailure(ConfigLoadStatus status) {
             return kConfigEmptyRoot;
         case ConfigLoadStatus::UnsupportedModel:
         case ConfigLoadStatus::NoList:
+        case ConfigLoadStatus::TextRefused:
             break;
     }
     return kConfigLoadFailed;
@@ -72,6 +73,17 @@ std::string ConfigLoadReason(const ConfigLoadResult& result) {
         case ConfigDocumentFault::UndeclaredEntity:
             return AboutFile(path,
                              "refers to an entity that is not declared: " + result.faultSubject);
+        case ConfigDocumentFault::TextNotInEncoding:
+            return AboutFile(path, result.faultSubject + ": the text is not valid " +
+                                       result.encoding + ", the encoding the file is read in");
+        case ConfigDocumentFault::TextNotHeld:
+            return AboutFile(path, result.faultSubject +
+                                       ": the text holds a character the device's code page "
+                                       "does not have");
+        case ConfigDocumentFault::NulCharacter:
+            return AboutFile(path, result.faultSubject +
+                                       ": the text holds &#0;, a NUL character, which would "
+                                       "end it there");
     }
     return result.detail;
 }
@@ -190,6 +202,27 @@ std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSen
             break;
     }
     return std::string(kUpdateFail) + "\n" + step;
+}
+
+std::string CutOffMessage(const CutOffRisk& risk) {
+    const std::string setting = risk.key + " " + risk.value + ": ";
+    switch (risk.kind) {
+        case CutOffKind::NoAddress:
+            return setting + "the device would have no address and answer nobody over Ethernet";
+        case CutOffKind::BroadcastAddress:
+            return setting +
+                   "a broadcast address; the device would take it and answer nobody over Ethernet";
+        case CutOffKind::MulticastAddress:
+            return setting +
+                   "a multicast address; the device would take it and answer nobody over Ethernet";
+        case CutOffKind::NotAMask:
+            return setting + "not a subnet mask; the device would reach no network with it";
+        case CutOffKind::TelnetOff:
+            return setting +
+                   "sent over Ethernet, the device would refuse every later Ethernet session "
+                   "(only its serial port could configure it again)";
+    }
+    return setting;
 }
 
 std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result) {

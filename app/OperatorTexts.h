@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CutOffCheck.h"
 #include "configfile/ConfigFile.h"
 #include "link/LinkResult.h"
 #include "link/LinkTexts.h"
@@ -59,6 +60,18 @@ std::string_view FirmwareMessage(FirmwareResult result);
 // 1) of `blocksTotal`.
 std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
                                   std::uint32_t blocksTotal);
+
+// What the device's code page must be (DeviceText::IsSingleByteCodePage), for the command line
+// and the window alike.
+inline constexpr std::string_view kDeviceCodePageWanted =
+    "a code page whose characters are single bytes, as the device's texts are (e.g. CP1252)";
+
+// A setting that would cut the device off (app/CutOffCheck.h): the setting, then what the
+// device would do with it.
+std::string CutOffMessage(const CutOffRisk& risk);
+// What the command line adds to those: how to send them all the same.
+inline constexpr std::string_view kCutOffForce =
+    "nothing was sent; give --force to send it all the same";
 
 // Configuration file.
 inline constexpr std::string_view kConfigSaveFailed = "[Error] Config Data Save Failed!";

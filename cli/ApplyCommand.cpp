@@ -111,9 +111,21 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     if (file.ok) {
         for (const TargetProblem& problem : targets.NewAddressClashes(file.record.GetIp()))
             problems.push_back(args.targets + ": " + problem.Text());
+        // The file's values go to every device as the record stores them: one it would not
+        // store as given is refused, as a cell of the targets file is.
+        for (const std::string& problem :
+             FileValueProblems(file, targets.Rows(), options.deviceCodePage))
+            problems.push_back(args.file + ": " + problem);
     }
     if (!problems.empty())
         return Refuse(context, problems);
+    if (!options.force) {
+        std::vector<std::string> risks = CutOffProblems(file, targets.Rows());
+        if (!risks.empty()) {
+            risks.emplace_back(texts::kCutOffForce);
+            return Refuse(context, risks);
+        }
+    }
 
     // One password for every device, asked once.
     const std::optional<std::string> password = context.host.AskPassword();

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "app/OperatorTexts.h"
 #include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
@@ -66,11 +67,18 @@ void AddCliOptions(CLI::App& app, CliOptions& options) {
         ->group("Output");
     app.add_flag("--json", options.json, "machine-readable output on standard output")
         ->group("Output");
+    app.add_flag("--force", options.force,
+                 "send settings that would cut the device off (no address, a broadcast or "
+                 "multicast address, a mask that is no mask, telnet=0 over Ethernet)")
+        ->group(link);
 }
 
 std::string FinishCliOptions(CliOptions& options) {
     if (!DeviceText::IsKnownCodePage(options.deviceCodePage))
         return "--device-codepage: unknown code page " + options.deviceCodePage;
+    if (!DeviceText::IsSingleByteCodePage(options.deviceCodePage))
+        return "--device-codepage: " + options.deviceCodePage + " is not " +
+               std::string(texts::kDeviceCodePageWanted);
     if (!options.serialPort.empty())
         options.link.extraSerialPorts.push_back(options.serialPort);
     return {};

@@ -16,6 +16,7 @@ struct CliOptions {
     std::string passwordFile;    // --password-file
     std::string deviceCodePage;  // --device-codepage
     bool json = false;           // --json
+    bool force = false;          // --force: send settings that would cut the device off
 };
 
 // Adds the options to the program's parser; they fill `options` when it parses.

@@ -1,11 +1,14 @@
 // import FILE [--dry-run]: connect, apply the file to a copy of the record, print every field
 // whose bytes change, then save the copy to the device (unless --dry-run or nothing changed).
 // The file is read before the device is connected: one that is not a regular file, or too
-// large, or unreadable is refused without touching the device.
+// large, or unreadable is refused without touching the device, and so is a text the device
+// could not hold exactly. Settings that would cut the device off want --force.
 #include <iostream>
 #include <memory>
 
 #include "app/ChangeList.h"
+#include "app/CutOffCheck.h"
+#include "app/FleetApply.h"
 #include "app/OperatorTexts.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
@@ -33,6 +36,14 @@ int RunImport(CliContext& context, const ImportArgs& args) {
             context.host.ShowMessage(message);
         return kExitFailed;
     }
+    // A text the device could not hold as the file gives it is refused before connecting:
+    // it does not depend on the device.
+    if (const ConfigFileCheck check = CheckConfigFile(file, context.options.deviceCodePage);
+        check.status == ConfigLoadStatus::TextRefused) {
+        for (const std::string& message : check.messages)
+            context.host.ShowMessage(message);
+        return kExitFailed;
+    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
 
@@ -43,6 +54,17 @@ int RunImport(CliContext& context, const ImportArgs& args) {
     if (!result.Ok()) {
         DisconnectDevice(context);
         return kExitFailed;
+    }
+    if (!context.options.force) {
+        const std::vector<CutOffRisk> risks =
+            CutOffRisks(context.record, updated, !context.options.ip.empty());
+        if (!risks.empty()) {
+            DisconnectDevice(context);
+            for (const CutOffRisk& risk : risks)
+                context.host.ShowMessage(texts::CutOffMessage(risk));
+            context.host.ShowMessage(std::string(texts::kCutOffForce));
+            return kExitUsage;
+        }
     }
     const DeviceText text(context.options.deviceCodePage);
     return FinishChanges(context, updated,

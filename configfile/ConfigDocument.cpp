@@ -184,6 +184,46 @@ std::string ForeignReference(std::string_view text) {
     return {};
 }
 
+// True when unescaped text holds a character reference to character 0 ("&#0;", "&#x00;"),
+// which unescaped would end the value there.
+bool HasNulReference(std::string_view text) {
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+         at = text.find("&#", at + 2)) {
+        std::size_t digits = at + 2;
+        if (digits < text.size() && text[digits] == 'x')
+            ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && text[end] == '0')
+            ++end;
+        if (end > digits && end < text.size() && text[end] == ';')
+            return true;
+    }
+    return false;
+}
+
+// The name of the encoding the bytes are read in: the declaration's own words, else the mark's.
+std::string EncodingName(const Detected& detected, const std::string& declared) {
+    if (!declared.empty() && detected.bomLength == 0)
+        return declared;
+    switch (detected.encoding) {
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Utf32Le:
+            return "UTF-32LE";
+        case Encoding::Utf32Be:
+            return "UTF-32BE";
+        case Encoding::Latin1:
+            return "ISO-8859-1";
+        case Encoding::Windows1252:
+            return "windows-1252";
+        case Encoding::Utf8:
+            break;
+    }
+    return "UTF-8";
+}
+
 // Walks a document parsed without unescaping: a document type, or a reference to an entity
 // that only a document type could declare, is a fault.
 class Inspector : public pugi::xml_tree_walker {
@@ -198,6 +238,11 @@ class Inspector : public pugi::xml_tree_walker {
         for (const pugi::xml_attribute& attribute : node.attributes()) {
             if (Check(attribute.value()))
                 return false;
+            if (HasNulReference(attribute.value())) {
+                fault_ = ConfigDocumentFault::NulCharacter;
+                subject_ = attribute.name();
+                return false;
+            }
         }
         return true;
     }
@@ -230,6 +275,7 @@ ConfigDocumentParse ParseConfigDocument(std::string_view bytes, pugi::xml_docume
         parse.subject = declared;
         return parse;
     }
+    parse.encoding = EncodingName(*detected, declared);
     // Single-byte encodings become UTF-8 here; pugixml converts the Unicode ones itself.
     std::string converted;
     std::string_view text = bytes.substr(detected->bomLength);

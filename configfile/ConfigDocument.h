@@ -16,8 +16,9 @@ namespace tunewise {
 
 struct ConfigDocumentParse {
     ConfigDocumentFault fault = ConfigDocumentFault::None;
-    std::string subject;  // the encoding or entity the fault names, as the file writes it
-    std::string detail;   // the parser's account of a document it could not read
+    std::string subject;   // the encoding or entity the fault names, as the file writes it
+    std::string detail;    // the parser's account of a document it could not read
+    std::string encoding;  // the encoding the bytes were read in, as the file names it
     bool Ok() const { return fault == ConfigDocumentFault::None; }
 };
 

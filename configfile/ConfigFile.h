@@ -50,6 +50,9 @@ enum class ConfigLoadStatus : int {
     WrongModel = 0x8003,    // the file is for another model
     NoProduct = 0x8101,     // no Quorvel element: an empty, unreadable or foreign file
     EmptyRoot = 0x8102,     // a Quorvel element without children
+    // A text the device cannot hold exactly as the file gives it; `fault` says why and
+    // `faultSubject` names the field. Nothing of the file was taken.
+    TextRefused = 0x8201,
 };
 
 // Why a file the reader could not take counts as a file without a Quorvel element (status
@@ -61,6 +64,10 @@ enum class ConfigDocumentFault : int {
     UnknownEncoding,   // the declared encoding is not one the reader reads; `faultSubject`
     DocumentType,      // the document declares a document type (DTD)
     UndeclaredEntity,  // a reference to an entity other than XML's five; `faultSubject`
+    // Status TextRefused, `faultSubject` the field's key:
+    TextNotInEncoding,  // bytes that are no text in the encoding the file is read in
+    TextNotHeld,        // a character the device's code page has no byte for
+    NulCharacter,       // a reference to character 0 (&#0;), which would end the text there
 };
 
 // A value the record did not store as the file gave it: cut, clamped, or a text too long
@@ -78,8 +85,10 @@ struct ConfigLoadResult {
     std::string detail;  // the XML parser's account of an unreadable file
     ConfigDocumentFault fault = ConfigDocumentFault::None;
     std::string faultSubject;  // the encoding name or the entity reference, as the file has it
+    std::string encoding;      // the encoding the file was read in ("UTF-8" when it names none)
     ConfigFileRead file;       // the file's name, and why it was refused (never its bytes)
     std::vector<FileValueNote> notes;
+    std::vector<FieldRef> given;  // every field the file gave a value for, in document order
     bool Ok() const { return status == ConfigLoadStatus::Loaded; }
 };
 

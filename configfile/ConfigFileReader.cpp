@@ -25,6 +25,45 @@ bool Named(const pugi::xml_node& node, const char* name) {
     return std::strcmp(node.name(), name) == 0;
 }
 
+// True when `text` is well-formed UTF-8: no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // A number cut to `bits` (low bits kept), as the file's fields are.
 std::uint32_t Cut(std::int64_t value, std::uint8_t bits) {
     const auto raw = static_cast<std::uint32_t>(value);
@@ -45,6 +84,8 @@ class Reader {
                     return status;
             } else if (Named(child, "Config")) {
                 ApplyConfig(child);
+                if (result_.fault != ConfigDocumentFault::None)
+                    return ConfigLoadStatus::TextRefused;
             }
         }
         return ConfigLoadStatus::Loaded;
@@ -150,11 +191,17 @@ class Reader {
                 break;
             }
             case FileRead::Text:
+                // The text must reach the device exactly as the file gives it.
+                if (!IsUtf8(attribute.value()))
+                    return Refuse(ref, ConfigDocumentFault::TextNotInEncoding);
+                if (text_.ToUtf8(value) != attribute.value())
+                    return Refuse(ref, ConfigDocumentFault::TextNotHeld);
                 stored = value;
                 break;
             case FileRead::Ignored:
                 return;
         }
+        result_.given.push_back(ref);
         // A text too long for its field leaves the field as it was.
         const bool taken = ref.Set(record_, stored);
         const bool numeric =
@@ -164,6 +211,14 @@ class Reader {
         const auto* held = std::get_if<std::uint32_t>(&now);
         if (!taken || (numeric && kept && held && asked != *held))
             result_.notes.push_back({ref, attribute.value()});
+    }
+
+    // The first text refused ends the reading (the walk stops at its element).
+    void Refuse(const FieldRef& ref, ConfigDocumentFault fault) {
+        if (result_.fault != ConfigDocumentFault::None)
+            return;
+        result_.fault = fault;
+        result_.faultSubject = ref.Key();
     }
 
     ProductDataStruct& record_;
@@ -202,8 +257,11 @@ ConfigLoadResult LoadConfigDocument(ProductDataStruct& record, std::string_view 
         // nothing had been loaded.
         pugi::xml_document document;
         const ConfigDocumentParse parse = ParseConfigDocument(bytes, document);
+        result.encoding = parse.encoding;
         if (!parse.Ok()) {
-            result.status = ConfigLoadStatus::NoProduct;
+            result.status = parse.fault == ConfigDocumentFault::NulCharacter
+                                ? ConfigLoadStatus::TextRefused
+                                : ConfigLoadStatus::NoProduct;
             result.fault = parse.fault;
             result.faultSubject = parse.subject;
             result.detail = parse.detail;
@@ -222,10 +280,12 @@ ConfigLoadResult LoadConfigDocument(ProductDataStruct& record, std::string_view 
         ProductDataStruct work = record;
         const DeviceText text{std::string(deviceCodePage)};
         result.status = Reader(work, text, result).Walk(root);
-        if (result.Ok())
+        if (result.Ok()) {
             record = work;
-        else
+        } else {
             result.notes.clear();
+            result.given.clear();
+        }
         return result;
     } catch (const std::exception& error) {
         result.detail = error.what();

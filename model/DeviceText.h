@@ -26,6 +26,10 @@ class DeviceText {
     const std::string& CodePage() const { return codePage_; }
     bool IsKnown() const { return known_; }
     static bool IsKnownCodePage(const std::string& codePage);
+    // A known code page whose every character is one byte, as a device's texts are: no
+    // byte-order mark, no byte that starts a longer character, no shift state. Only such a
+    // code page can be the device's.
+    static bool IsSingleByteCodePage(const std::string& codePage);
 
     // Device text to UTF-8.
     std::string ToUtf8(std::string_view deviceText) const;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tunewise {
@@ -212,6 +213,49 @@ DeviceText::DeviceText(std::string codePage)
 
 bool DeviceText::IsKnownCodePage(const std::string& codePage) {
     return Converter("UTF-8", codePage).Valid() && Converter(codePage, "UTF-8").Valid();
+}
+
+bool DeviceText::IsSingleByteCodePage(const std::string& codePage) {
+    Converter toUtf8("UTF-8", codePage);
+    Converter fromUtf8(codePage, "UTF-8");
+    if (!toUtf8.Valid() || !fromUtf8.Valid())
+        return false;
+    // One conversion of `in` from its start; nothing when the converter wants more input or
+    // fails otherwise than by refusing a character (EILSEQ gives an empty text).
+    const auto convert = [](const Converter& converter,
+                            std::string_view in) -> std::optional<std::string> {
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::array<char, 32> chunk{};
+        char* outPtr = chunk.data();
+        std::size_t outLeft = chunk.size();
+        const bool failed = iconv(converter.Get(), &inPtr, &inLeft, &outPtr, &outLeft) ==
+                            static_cast<std::size_t>(-1);
+        const int error = errno;
+        // The bytes that return a stateful encoding to its initial state count too.
+        const bool flushed = iconv(converter.Get(), nullptr, nullptr, &outPtr, &outLeft) !=
+                             static_cast<std::size_t>(-1);
+        if (failed)
+            return error == EILSEQ ? std::optional<std::string>(std::string()) : std::nullopt;
+        if (!flushed)
+            return std::nullopt;
+        return std::string(chunk.data(), static_cast<std::size_t>(outPtr - chunk.data()));
+    };
+    // ASCII is itself, a byte each (no mark, no NULs).
+    if (convert(fromUtf8, "Az09") != std::optional<std::string>("Az09"))
+        return false;
+    // Every byte alone is one character or none; never the start of a longer one.
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        const char device[1] = {static_cast<char>(byte)};
+        const std::optional<std::string> utf8 = convert(toUtf8, std::string_view(device, 1));
+        if (!utf8 || (utf8->empty() && byte < 0x80))
+            return false;
+        if (!utf8->empty() &&
+            convert(fromUtf8, *utf8) != std::optional<std::string>(std::string(device, 1)))
+            return false;
+    }
+    return true;
 }
 
 std::string DeviceText::ToUtf8(std::string_view deviceText) const {

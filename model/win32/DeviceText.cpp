@@ -168,6 +168,12 @@ bool DeviceText::IsKnownCodePage(const std::string& codePage) {
     return CodePageNumber(codePage).has_value();
 }
 
+bool DeviceText::IsSingleByteCodePage(const std::string& codePage) {
+    const std::optional<UINT> number = CodePageNumber(codePage);
+    CPINFO info{};
+    return number && *number != CP_UTF8 && GetCPInfo(*number, &info) && info.MaxCharSize == 1;
+}
+
 std::string DeviceText::ToUtf8(std::string_view deviceText) const {
     const std::optional<UINT> codePage = CodePageNumber(codePage_);
     std::string out;

@@ -62,5 +62,30 @@ TEST(ConfigLoadMessages, SayWhyAFileWasNotTaken) {
     EXPECT_TRUE(texts::ConfigFileReadMessages(read).empty());
 }
 
+// A text the device could not hold as the file gives it: the load failed, naming the field
+// and what is wrong with its text.
+TEST(ConfigLoadMessages, NameTheFieldWhoseTextWasRefused) {
+    const struct {
+        ConfigDocumentFault fault;
+        std::string subject;
+        std::string reason;
+    } cases[] = {
+        {ConfigDocumentFault::TextNotInEncoding, "telnetpw",
+         "telnetpw: the text is not valid UTF-8, the encoding the file is read in"},
+        {ConfigDocumentFault::TextNotHeld, "description",
+         "description: the text holds a character the device's code page does not have"},
+        {ConfigDocumentFault::NulCharacter, "description",
+         "description: the text holds &#0;, a NUL character, which would end it there"},
+    };
+    for (const auto& c : cases) {
+        ConfigLoadResult result = Unreadable(c.fault, c.subject);
+        result.status = ConfigLoadStatus::TextRefused;
+        result.encoding = "UTF-8";
+        EXPECT_EQ(texts::ConfigLoadMessages(result),
+                  std::vector<std::string>{"Error!!!\nConfig Data Load Failed!\n/in/hall.xml: " +
+                                           c.reason});
+    }
+}
+
 }  // namespace
 }  // namespace tunewise

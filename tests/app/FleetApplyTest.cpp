@@ -12,6 +12,7 @@
 #include "app/FleetApply.h"
 #include "app/FleetReport.h"
 #include "configfile/ConfigFile.h"
+#include "model/FieldTable.h"
 #include "model/ValueText.h"
 #include "sim/SimFleet.h"
 
@@ -165,6 +166,31 @@ TEST_F(FleetApplyTest, IdentityChecksDryRunAndAnUnchangedDevice) {
         EXPECT_EQ(fleet_->Device(k).SaveCount(), 0) << k;
 }
 
+// A text's value is its text: a row that gives back the device's own description over the
+// file's longer one changes nothing, and no byte of the file's text stays behind the row's.
+TEST_F(FleetApplyTest, ARowTextTheDeviceHoldsChangesNothing) {
+    StartFleet(2);
+    const auto file = WriteFile(
+        [](ProductDataStruct& record) { record.SetDescription("Hall A, north wing, floor 2"); });
+    const std::vector<TargetRow> rows = Rows(
+        "address,description\n"
+        "127.0.3.1,Simulated device 1\n"  // what device 1 holds
+        "127.0.3.2,Hall B\n");
+    const std::atomic<bool> cancel{false};
+    const std::vector<DeviceReport> reports = FleetApply(Options(file), rows).Run(cancel);
+
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].outcome, DeviceOutcome::Unchanged) << reports[0].changes.Text();
+    EXPECT_EQ(fleet_->Device(0).SaveCount(), 0);
+    EXPECT_EQ(reports[1].outcome, DeviceOutcome::Saved) << reports[1].Status();
+    ProductDataStruct saved;
+    saved.SetConfigImage(fleet_->Device(1).Image());
+    EXPECT_EQ(saved.GetDescription(), "Hall B");
+    const auto bytes = FieldTable::FindKey("description")->Bytes(saved);
+    EXPECT_EQ(std::string(bytes.begin() + 7, bytes.end()).find("wing"), std::string::npos)
+        << "the file's text stays behind the row's";
+}
+
 TEST_F(FleetApplyTest, AFileThatMovesTheDeviceIsVerifiedAtTheNewAddress) {
     StartFleet(2);
     const auto file = WriteFile([](ProductDataStruct& record) { record.SetIp({127, 0, 6, 2}); });
@@ -218,6 +244,49 @@ TEST_F(FleetApplyTest, TheFileIsCheckedBeforeAnyDevice) {
     const ConfigFileCheck refused = CheckConfigFile(ReadConfigFileBytes(fifo), "CP1252");
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.messages.empty());
+}
+
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Before any device: the file's values a device would not store as given (unless every row
+// gives its own), and the settings of the file and of the rows that would cut devices off.
+TEST_F(FleetApplyTest, TheCheckListsValuesNotStoredAndSettingsThatCutDevicesOff) {
+    std::ifstream in(std::filesystem::path(TUNEWISE_TEST_DATA) / "export-a2704.xml");
+    const std::string exported((std::istreambuf_iterator<char>(in)), {});
+    const auto path = folder_ / "edited.xml";
+    std::ofstream(path) << Replaced(exported, {{"ethport=\"5000\"", "ethport=\"70000\""},
+                                               {"ethport=\"5001\"", "ethport=\"99999\""},
+                                               {"telnet=\"1\"", "telnet=\"0\""}});
+    const ConfigFileCheck file = CheckConfigFile(ReadConfigFileBytes(path), "CP1252");
+    ASSERT_TRUE(file.ok);
+    const std::vector<TargetRow> rows = Rows(
+        "address,ethport[1],ip\n"
+        "127.0.3.1,6001,127.0.5.1\n"
+        "127.0.3.2,6002,0.0.0.0\n");
+
+    const std::vector<std::string> values = FileValueProblems(file, rows, "CP1252");
+    ASSERT_EQ(values.size(), 1u) << "ethport[1] is every row's own";
+    EXPECT_EQ(values[0], "ethport[0]: file 70000, stored 4464");
+
+    const std::vector<std::string> cutOff = CutOffProblems(file, rows);
+    ASSERT_EQ(cutOff.size(), 2u);
+    EXPECT_TRUE(cutOff[0].starts_with("telnet 0: sent over Ethernet")) << cutOff[0];
+    EXPECT_TRUE(cutOff[1].starts_with("127.0.3.2: ip 0.0.0.0: ")) << cutOff[1];
+
+    // The file as exported: nothing to list.
+    std::ofstream(path) << exported;
+    const ConfigFileCheck clean = CheckConfigFile(ReadConfigFileBytes(path), "CP1252");
+    EXPECT_TRUE(FileValueProblems(clean, rows, "CP1252").empty());
+    EXPECT_EQ(CutOffProblems(clean, Rows("address\n127.0.3.1\n")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -143,6 +143,72 @@ TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
     }
 }
 
+// What is wrong in the configuration file stops the command before any device sees a byte, as
+// a cell of the targets file does: a value a device would not store as given, a text a device
+// cannot hold, and (without --force) a setting that would cut the devices off.
+TEST_F(ApplyCli, AProblemInTheFileSendsNothing) {
+    StartFleet(2);
+    const std::string exported = Slurp(WriteBase());
+    int files = 0;
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = exported;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        const auto path = folder_ / ("edited" + std::to_string(++files) + ".xml");
+        std::ofstream(path) << text;
+        return path.string();
+    };
+    const std::string targets = WriteTargets("address\n127.0.7.1\n");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> extra;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"clamped",
+         edited("ethport=\"6001\"", "ethport=\"70000\""),
+         {},
+         "edited1.xml: ethport[0]: file 70000, stored 4464"},
+        {"not UTF-8",
+         edited("description=\"", "description=\"p\xE4ss "),
+         {},
+         "description: the text is not valid UTF-8"},
+        {"NUL",
+         edited("description=\"", "description=\"a&#0;"),
+         {},
+         "description: the text holds &#0;"},
+        {"telnet off",
+         edited("telnet=\"1\"", "telnet=\"0\""),
+         {},
+         "telnet 0: sent over Ethernet, the device would refuse every later Ethernet session"},
+        {"telnet off, forced, in a dry run",
+         edited("telnet=\"1\"", "telnet=\"0\""),
+         {"--force", "--dry-run"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = Common();
+        for (const std::string& arg :
+             {std::string("apply"), c.file, std::string("--targets"), targets})
+            args.push_back(arg);
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const int before = Connections();
+        const CliRun run = Run(args, "TUNEWISE_PASSWORD=9417");
+        if (c.problem.empty()) {
+            EXPECT_EQ(run.status, 0) << c.name << run.err;
+            EXPECT_GT(Connections(), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << c.name << run.err;
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_EQ(Connections(), before) << c.name;
+    }
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), 0);
+}
+
 TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {
     SimFleet::Options options;
     options.devices = 3;

@@ -74,6 +74,9 @@ TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
         {{"--bogus", "show"}, "--bogus"},
         {{"frobnicate"}, "frobnicate"},
         {{"search", "--seconds", "0"}, "--seconds"},
+        // A device holds one byte per character.
+        {{"--device-codepage", "UTF-16", "--ip", "127.0.0.1", "show"}, "single bytes"},
+        {{"--device-codepage", "UTF-32", "--ip", "127.0.0.1", "show"}, "single bytes"},
         {{}, "give a command"},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,7 @@ TEST_F(ConfigFileCli, UsageErrors) {
         {"--serial", "/dev/null", "export", file, file},
         {"--serial", "/dev/null", "export", "--dry-run"},
         {"--serial", "/dev/null", "import"},
-        {"--serial", "/dev/null", "import", file, "--force"},
+        {"--serial", "/dev/null", "import", file, "--overwrite"},
         {"--serial", "/dev/null", "import", file, file},
         {"--serial", "/dev/null", "--device-codepage", "NO-SUCH-PAGE", "export", file},
         {"--serial", "/dev/null", "--device-codepage", "NO-SUCH-PAGE", "import", file},

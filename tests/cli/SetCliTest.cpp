@@ -140,6 +140,93 @@ TEST_F(SetCli, ImportSavesAnEndDataWordThatOnlyItsBytesTellApart) {
     EXPECT_EQ(device_->Image()[216 + 22], 0);
 }
 
+// import refuses a text the device cannot hold exactly before it connects (naming the field),
+// and a setting that would cut the device off unless --force is given; nothing is saved.
+TEST_F(SetCli, ImportRefusesTextsItCannotStoreAndSettingsThatCutTheDeviceOff) {
+    const auto file = (folder_ / "device.xml").string();
+    ASSERT_EQ(Run({"export", file}).status, 0);
+    std::ifstream in(file);
+    const std::string exported((std::istreambuf_iterator<char>(in)), {});
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = exported;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(file) << text;
+    };
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        std::vector<std::string> extra;
+        int status;
+        bool connects;
+        std::string says;
+    } cases[] = {
+        {"Latin-1 in a UTF-8 file",
+         "telnetpw=\"",
+         "telnetpw=\"p\xE4ss",
+         {},
+         1,
+         false,
+         "telnetpw: the text is not valid UTF-8"},
+        {"no byte in the code page",
+         "description=\"",
+         "description=\"\xE6\x97\xA5",
+         {},
+         1,
+         false,
+         "description: the text holds a character the device's code page does not have"},
+        {"NUL",
+         "description=\"",
+         "description=\"x&#0;",
+         {},
+         1,
+         false,
+         "description: the text holds &#0;"},
+        {"no address",
+         " ip=\"",
+         " ip=\"00000000",
+         {},
+         2,
+         true,
+         "ip 0.0.0.0: the device would have no address"},
+        {"telnet off over Ethernet",
+         "telnet=\"1\"",
+         "telnet=\"0\"",
+         {},
+         2,
+         true,
+         "telnet 0: sent over Ethernet"},
+        {"not a mask",
+         "submask=\"",
+         "submask=\"FF00FF00",
+         {},
+         2,
+         true,
+         "submask 255.0.255.0: not a subnet mask"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edited(c.from, c.to);
+        const int connections = session_->Connections();
+        std::vector<std::string> args = c.extra;
+        args.push_back("import");
+        args.push_back(file);
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(session_->Connections() > connections, c.connects);
+        EXPECT_EQ(device_->SaveCount(), 0);
+    }
+    // Given --force, the operator's word stands.
+    edited("telnet=\"1\"", "telnet=\"0\"");
+    const CliRun forced = Run({"--force", "import", file});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, "telnet: 1 -> 0\n");
+    EXPECT_EQ(device_->SaveCount(), 1);
+}
+
 TEST_F(SetCli, TranscriptHoldsTheExchangeButNeverThePassword) {
     // A distinctive password, the device's own and the one given at login.
     const std::string password = "Zq7#pw";

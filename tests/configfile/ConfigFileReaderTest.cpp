@@ -296,8 +296,6 @@ TEST(ConfigFileReader, TextsRespectTheirFieldsInDeviceBytes) {
         {"123456789", std::string(31, 'd'), "s3cret", "Caf\xE9 line \x80 5"},
         {"pw", thirtyAccents, "pw", std::string(30, '\xE9')},
         {"pw", thirtyAccents + "\xC3\xA9", "pw", "Caf\xE9 line \x80 5"},
-        // No form in the device code page.
-        {"\xE6\x97\xA5", "a\xE6\x97\xA5z", "?", "a?z"},
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
@@ -441,6 +439,57 @@ TEST(ConfigFileReader, RefusesUnreadableEncodingsDocumentTypesAndForeignEntities
         EXPECT_EQ(result.faultSubject, c.subject);
         EXPECT_EQ(record, KnownRecord());
         EXPECT_EQ(ConfigDocumentModelName(c.bytes), "");
+    }
+}
+
+// A text the device cannot hold exactly as the file gives it refuses the whole file, naming
+// the field: a character the device's code page has no byte for, bytes that are not text in
+// the encoding the file is read in, or a NUL reference that would end the text early.
+TEST(ConfigFileReader, RefusesTextsTheDeviceCannotHoldAsGiven) {
+    struct TextRefusal {
+        const char* name;
+        std::string bytes;
+        ConfigDocumentFault fault;
+        std::string subject;
+    };
+    const auto etc = [](const std::string& declaration, const std::string& attributes) {
+        return declaration + "<Quorvel version=\"1.00\">" + Product("QVL-VKT-A2704") +
+               Config("<Ethernet unicycle=\"9\"/><Etc " + attributes + "/>") + "</Quorvel>\n";
+    };
+    const TextRefusal cases[] = {
+        {"Latin-1 in a file declared UTF-8", etc(Declaration("UTF-8"), "telnetpw=\"p\xE4ss\""),
+         ConfigDocumentFault::TextNotInEncoding, "telnetpw"},
+        {"Latin-1 in a file that declares nothing", etc("", "description=\"Caf\xE9\""),
+         ConfigDocumentFault::TextNotInEncoding, "description"},
+        {"a cut UTF-8 sequence", etc("", "description=\"ab\xC3\""),
+         ConfigDocumentFault::TextNotInEncoding, "description"},
+        {"no byte in CP1252", etc("", "description=\"a\xE6\x97\xA5z\""),
+         ConfigDocumentFault::TextNotHeld, "description"},
+        {"no byte in CP1252, password", etc(Declaration("UTF-8"), "telnetpw=\"\xF0\x9F\x98\x80\""),
+         ConfigDocumentFault::TextNotHeld, "telnetpw"},
+        {"NUL reference", etc("", "description=\"line&#0;9\""), ConfigDocumentFault::NulCharacter,
+         "description"},
+        {"NUL reference in hex", etc("", "telnetpw=\"&#x00;\""), ConfigDocumentFault::NulCharacter,
+         "telnetpw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProductDataStruct record = KnownRecord();
+        const ConfigLoadResult result = LoadConfigFile(record, folder.Write("f.xml", c.bytes));
+        EXPECT_EQ(result.status, ConfigLoadStatus::TextRefused);
+        EXPECT_EQ(result.fault, c.fault);
+        EXPECT_EQ(result.faultSubject, c.subject);
+        EXPECT_EQ(record, KnownRecord()) << "nothing of the file is taken";
+    }
+    // The same characters where the file's encoding has them and the device's code page too.
+    const std::string latin1 = etc(Declaration("ISO-8859-1"), "telnetpw=\"p\xE4ss\"");
+    const std::string utf8 = etc("", "telnetpw=\"p\xC3\xA4ss\" description=\"&#9;&#x20AC;\"");
+    for (const std::string& bytes : {latin1, utf8}) {
+        TempFolder folder;
+        ProductDataStruct record = KnownRecord();
+        EXPECT_TRUE(LoadConfigFile(record, folder.Write("f.xml", bytes)).Ok());
+        EXPECT_EQ(record.GetTelnetPw(), "p\xE4ss");
     }
 }
 

@@ -82,5 +82,20 @@ TEST(DeviceText, UnknownCodePageKeepsAsciiOnly) {
     EXPECT_EQ(text.FromUtf8("ab\xC3\xA9z"), "ab?z");
 }
 
+// A device holds one byte per character: only a code page whose every character is one byte
+// can be the device's (a byte-order mark or NULs of a wider encoding would land in its texts).
+TEST(DeviceText, OnlySingleByteCodePagesHoldDeviceTexts) {
+    const struct {
+        const char* codePage;
+        bool singleByte;
+    } cases[] = {
+        {"CP1252", true},  {"CP1251", true},    {"ISO-8859-1", true}, {"ISO-8859-15", true},
+        {"UTF-16", false}, {"UTF-16LE", false}, {"UTF-16BE", false},  {"UTF-32", false},
+        {"UTF-8", false},  {"CP932", false},    {"UTF-7", false},     {"NO-SUCH-PAGE", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceText::IsSingleByteCodePage(c.codePage), c.singleByte) << c.codePage;
+}
+
 }  // namespace
 }  // namespace tunewise

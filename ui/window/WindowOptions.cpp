@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/OperatorTexts.h"
 #include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
@@ -147,10 +148,8 @@ std::optional<std::string> TakeValues(const QCommandLineParser& parser, const Op
         return error;
     if (auto error = ForEachValue(parser, known.deviceCodePage,
                                   [&](const std::string& text) -> std::optional<std::string> {
-                                      if (!DeviceText::IsKnownCodePage(text))
-                                          return "a code page the system knows (e.g. " +
-                                                 std::string(settings::kDefaultDeviceCodePage) +
-                                                 ")";
+                                      if (!DeviceText::IsSingleByteCodePage(text))
+                                          return std::string(texts::kDeviceCodePageWanted);
                                       options.deviceCodePage = text;
                                       return std::nullopt;
                                   }))
