@@ -7,8 +7,12 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "app/CutOffRisks.h"
 #include "app/OperatorTexts.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
@@ -59,6 +63,7 @@ void MultiKDR_userconfigDlg::Search() {
     searchCountdown = 0;
     ApplyState(MainWindowState::EthernetIdle);  // a search runs only in Ethernet mode
     progress_->setValue(250);
+    feedback_->Report(texts::SearchResult(static_cast<std::size_t>(deviceList_->rowCount())));
 }
 
 void MultiKDR_userconfigDlg::SearchTick() {
@@ -132,8 +137,8 @@ void MultiKDR_userconfigDlg::Connect() {
     ShowConnection();
 }
 
-void MultiKDR_userconfigDlg::Disconnect() {
-    const auto operation = feedback_->Begin();
+void MultiKDR_userconfigDlg::Disconnect(bool report) {
+    const auto operation = feedback_->Begin(report ? texts::kDisconnected : std::string_view());
     SetProgress(0, 300);
     comm_.SerialDisconnect();
     connectButton_->setToolTip(QStringLiteral("connect to the select device."));
@@ -153,18 +158,34 @@ void MultiKDR_userconfigDlg::Load() {
         return;
     const auto operation = feedback_->Begin(texts::kLoaded, texts::kLoadFailed);
     SetProgress(0, 300);
-    bool loaded = false;
-    if (SerialMode()) {
-        loaded = comm_.SerialLoadConfig() == TransferResult::Done;
-        if (!loaded) {
-            if (SerialPortGone(texts::kLoadFailed))
-                return;
-            prompts_.ShowMessage(this, Text(texts::kLoadFailed));
-            host_->Post(WM_LINK_FAILED);
-        }
+    TransferResult result = TransferResult::Done;
+    std::vector<std::string> linkMessages;
+    {
+        // The link's own messages become the reason in the one message of a failed load.
+        WindowLinkHost::Held held(*host_);
+        result = SerialMode() ? comm_.SerialLoadConfig() : comm_.EthernetLoad();
+        linkMessages = held.Take();
+    }
+    if (SerialMode())
         comm_.frameSeq = 0;
-    } else if (loaded = comm_.EthernetLoad() == TransferResult::Done; !loaded) {
-        prompts_.ShowMessage(this, Text(texts::kLoadFailed));
+    const bool loaded = result == TransferResult::Done;
+    if (!loaded) {
+        const bool lineLost = SerialMode() && comm_.SerialLineLost();
+        std::string reason;
+        if (lineLost)
+            reason = texts::kSerialPortGone;
+        else if (result == TransferResult::ConnectionLost)
+            reason = texts::kConnectionEnded;
+        else
+            for (const std::string& message : linkMessages)
+                reason += (reason.empty() ? "" : "\n") + message;
+        prompts_.ShowMessage(
+            this, Text(std::string(texts::kLoadFailed) + (reason.empty() ? "" : "\n" + reason)));
+        if (lineLost) {
+            FillProgress();
+            Disconnect(false);
+            return;
+        }
         host_->Post(WM_LINK_FAILED);
     }
     FillProgress();
@@ -177,25 +198,45 @@ void MultiKDR_userconfigDlg::Load() {
 }
 
 void MultiKDR_userconfigDlg::Save() {
+    SaveToDevice();
+}
+
+bool MultiKDR_userconfigDlg::SaveToDevice() {
+    // Settings the device would take and then be out of reach: the operator decides.
+    const std::vector<std::string> risks = CutOffRisks(record_, !SerialMode());
+    if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks))))
+        return false;
     const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
     const TransferResult result =
         SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
     if (result != TransferResult::Done) {
         if (SerialMode() && SerialPortGone(texts::kSaveFailed))
-            return;
+            return false;
         prompts_.ShowMessage(this, Text(texts::kSaveFailed));
         host_->Post(WM_LINK_FAILED);
-        return;
+        return false;
     }
     prompts_.ShowSuccess(this, Text(texts::kSaveSuccess));
     Disconnect();
+    return true;
 }
 
 void MultiKDR_userconfigDlg::FirmUp() {
+    switch (pageEdits_->AskSaveDiscard(this, prompts_, texts::kSaveBeforeFirmwareUpdate)) {
+        case EditsChoice::Save:
+            SaveToDevice();  // which ends the connection: the update waits for the next one
+            return;
+        case EditsChoice::Cancel:
+            return;
+        case EditsChoice::Discard:
+            break;
+    }
     comm_.SetSerialBaud(settings::kFirmwareBaudRate);
     firmupDlg->exec();
     comm_.SetSerialBaud(settings::kConfigBaudRate);
-    Disconnect();
+    Disconnect(false);
+    const std::optional<FirmwareResult> result = firmupDlg->LastResult();
+    feedback_->Report(result ? texts::FirmwareMessage(*result) : texts::kFirmwareUpdateNotRun);
 }
 
 // ---- Shared steps ----
@@ -208,7 +249,7 @@ bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
     prompts_.ShowMessage(this,
                          Text(std::string(failure) + "\n" + std::string(texts::kSerialPortGone)));
     FillProgress();
-    Disconnect();
+    Disconnect(false);
     return true;
 }
 

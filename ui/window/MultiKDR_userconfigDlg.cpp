@@ -1,5 +1,7 @@
 #include "ui/window/MultiKDR_userconfigDlg.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -69,7 +71,8 @@ PictureSet Pictures(const char* name, const char* pressedName = nullptr,
 
 MultiKDR_userconfigDlg::MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts,
                                                std::string deviceCodePage, QWidget* parent)
-    : QDialog(parent),
+    // A top-level window of its own, not a dialog: the desktop lists it as the application.
+    : QDialog(parent, Qt::Window),
       comm_(comm),
       record_(comm.Record()),
       windowPrompts_(std::make_unique<WindowPrompts>(prompts)),
@@ -144,6 +147,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     deviceList_->verticalHeader()->setDefaultSectionSize(deviceList_->fontMetrics().height() + 4);
     deviceList_->setShowGrid(true);
     deviceList_->setWordWrap(false);
+    // Tab and Shift+Tab move on to the next control, not round the list's cells.
+    deviceList_->setTabKeyNavigation(false);
     deviceList_->viewport()->installEventFilter(this);
 
     tabControl_ = new QWidget(this);
@@ -153,6 +158,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     tabBar_->setObjectName(QStringLiteral("tabBar"));
     tabBar_->setExpanding(false);
     tabBar_->setDrawBase(true);
+    // A click on a tab keeps the focus on the tabs, never on a tool button that Enter presses.
+    tabBar_->setFocusPolicy(Qt::StrongFocus);
     auto* pane = new QFrame(tabControl_);
     pane->setObjectName(QStringLiteral("tabPane"));
     pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -323,7 +330,7 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
             break;
         case WM_LINK_FAILED:
             if (connected == 1)
-                Disconnect();
+                Disconnect(false);
             break;
         default:
             break;
@@ -395,9 +402,24 @@ void MultiKDR_userconfigDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void MultiKDR_userconfigDlg::closeEvent(QCloseEvent* event) {
+    switch (pageEdits_->AskSaveDiscard(this, prompts_, texts::kSaveBeforeClose)) {
+        case EditsChoice::Save:
+            if (SaveToDevice())
+                break;
+            [[fallthrough]];
+        case EditsChoice::Cancel:
+            event->ignore();
+            return;
+        case EditsChoice::Discard:
+            break;
+    }
+    QDialog::closeEvent(event);
+}
+
 void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    menu.addAction(QStringLiteral("&Close"), this, &QWidget::close);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
     menu.exec(event->globalPos());
@@ -439,6 +461,9 @@ void MultiKDR_userconfigDlg::OnListDoubleClick() {
 }
 
 void MultiKDR_userconfigDlg::OnTabChanged(int index) {
+    // The focus in the page that goes stays with the tabs rather than move on to a tool button.
+    if (curPage != nullptr && curPage->isAncestorOf(QApplication::focusWidget()))
+        tabBar_->setFocus(Qt::OtherFocusReason);
     if (curPage != nullptr) {
         curPage->hide();
         curPage = nullptr;

@@ -74,6 +74,8 @@ class MultiKDR_userconfigDlg : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Unsaved edits are saved, thrown away or kept with the window open, as the operator says.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void done(int result) override;
 
@@ -94,7 +96,11 @@ class MultiKDR_userconfigDlg : public QDialog {
 
     // Helpers shared by the operations.
     void Connect();
-    void Disconnect();
+    // `report`: the status line says "Disconnected" (not after a failure, which stays there).
+    void Disconnect(bool report = true);
+    // Saves the record to the device; false when it was not saved (refused, failed, or the
+    // operator kept a device from being cut off).
+    bool SaveToDevice();
     bool SerialMode() const;
     // True (after telling the operator and disconnecting) when the serial line went away.
     bool SerialPortGone(std::string_view failure);

@@ -101,6 +101,15 @@ bool PageEdits::MayDiscard(QWidget* owner, Prompts& prompts, std::string_view ac
                             QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
 }
 
+EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::string_view action) {
+    UpdateMarks();
+    const std::vector<std::string> pages = EditedPages();
+    if (pages.empty())
+        return EditsChoice::Discard;
+    return prompts.AskSaveDiscard(
+        owner, QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
+}
+
 bool PageEdits::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyRelease:

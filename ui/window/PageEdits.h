@@ -1,7 +1,8 @@
 // The operator's edits on the four configuration pages that are not saved yet. A page holds
 // edits when the record's bytes of the fields it shows differ from those last loaded or
-// saved; the tab of such a page carries a trailing " *", and Load and Disconnect ask before
-// they throw the edits away. The record is what counts, never the text a control shows.
+// saved; the tab of such a page carries a trailing " *", Load and Disconnect ask before they
+// throw the edits away, and closing the window or a firmware update offers to save them
+// first. The record is what counts, never the text a control shows.
 #pragma once
 
 #include <QObject>
@@ -12,13 +13,12 @@
 #include <vector>
 
 #include "model/ProductDataStruct.h"
+#include "ui/dialogs/Prompts.h"
 
 class QTabBar;
 class QWidget;
 
 namespace tunewise::ui {
-
-class Prompts;
 
 class PageEdits : public QObject {
     Q_OBJECT
@@ -43,6 +43,9 @@ class PageEdits : public QObject {
     // True when no page holds edits, or the operator answered Yes to throwing them away
     // before `action` (a question of OperatorTexts).
     bool MayDiscard(QWidget* owner, Prompts& prompts, std::string_view action);
+    // Discard when no page holds edits; else the operator's answer to saving them before
+    // `action` (a question of OperatorTexts).
+    EditsChoice AskSaveDiscard(QWidget* owner, Prompts& prompts, std::string_view action);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
