@@ -1,7 +1,8 @@
-// The operations behind the main window's tool buttons and the window's state machine. Which
-// controls each state enables is the table in WindowStateTable.h, set by ApplyState; the tabs
-// exist only while connected. Every operation blocks until the link has finished; the link's
-// pauses keep the window painting and the progress bar moving meanwhile.
+// The operations behind the main window's tool buttons and the window's state machine. The
+// states, their transitions and which controls each state enables are the tables in
+// WindowStateTable.h, taken by Enter; the tabs exist only while connected. Every operation blocks
+// until the link has finished; the link's pauses keep the window painting and the progress bar
+// moving meanwhile.
 #include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -51,23 +52,24 @@ PictureSet Look(const char* name, const char* pressed, const char* disabled) {
 // ---- Search ----
 
 void MultiKDR_userconfigDlg::Search() {
-    if (searchCountdown == 0) {
+    if (state_ != MainWindowState::Searching) {
+        if (!Enter(WindowEvent::SearchStarts))
+            return;
         ClearDeviceList();
         comm_.SendProbe();
         SetDeviceListColumns();
-        ApplyState(MainWindowState::Searching);
         searchCountdown = kSearchTicks;
         SetProgress(0, 250);
         return;
     }
     searchCountdown = 0;
-    ApplyState(MainWindowState::EthernetIdle);  // a search runs only in Ethernet mode
+    Enter(WindowEvent::SearchEnds);
     progress_->setValue(250);
     feedback_->Report(texts::SearchResult(static_cast<std::size_t>(deviceList_->rowCount())));
 }
 
 void MultiKDR_userconfigDlg::SearchTick() {
-    if (searchCountdown <= 1)
+    if (state_ != MainWindowState::Searching || searchCountdown <= 1)
         return;
     StepProgress();
     --searchCountdown;
@@ -78,7 +80,7 @@ void MultiKDR_userconfigDlg::SearchTick() {
 // ---- Connect and Disconnect ----
 
 void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
-    if (connected == 0)
+    if (!Connected())
         Connect();
     else if (pageEdits_->MayDiscard(this, prompts_, texts::kDiscardBeforeDisconnect))
         Disconnect();
@@ -86,7 +88,7 @@ void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
 
 void MultiKDR_userconfigDlg::Connect() {
     const auto operation =
-        feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return connected == 1; });
+        feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return Connected(); });
     SetProgress(0, 300);
     if (SerialMode()) {
         ClearDeviceList();
@@ -116,23 +118,21 @@ void MultiKDR_userconfigDlg::Connect() {
         }
     }
 
-    ApplyState(CheckingState(SerialMode()));
+    Enter(WindowEvent::LinkOpens);
     if (record_.CheckModel() != 0) {
         prompts_.ShowMessage(this, Text(texts::kProductParameterError));
         comm_.SerialDisconnect();
         if (!SerialMode())
             comm_.EthernetDisconnect();
         FillProgress();
-        ApplyState(IdleState(SerialMode()));
+        Enter(WindowEvent::LinkCloses);
         return;
     }
 
-    connectButton_->setToolTip(QStringLiteral("Disconnect to the select device."));
-    ApplyState(ConnectedState(SerialMode()));
+    Enter(WindowEvent::DeviceAccepted);
     InsertTabs();
     productPage->ResetEditState();
     ShowPage(productPage);
-    connected = 1;
     pageEdits_->Baseline();
     ShowConnection();
 }
@@ -141,12 +141,10 @@ void MultiKDR_userconfigDlg::Disconnect(bool report) {
     const auto operation = feedback_->Begin(report ? texts::kDisconnected : std::string_view());
     SetProgress(0, 300);
     comm_.SerialDisconnect();
-    connectButton_->setToolTip(QStringLiteral("connect to the select device."));
-    ApplyState(IdleState(SerialMode()));
+    Enter(WindowEvent::LinkCloses);
     if (!SerialMode())
         comm_.EthernetDisconnect();
     RemoveTabs();
-    connected = 0;
     record_.ClearProductInfo();
     ShowConnection();
 }
@@ -254,11 +252,11 @@ bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
 }
 
 bool MultiKDR_userconfigDlg::SerialMode() const {
-    return serialRadio_->isChecked();
+    return IsSerial(state_);
 }
 
 void MultiKDR_userconfigDlg::ShowConnection() {
-    if (connected == 0) {
+    if (!Connected()) {
         frame_->ShowNoDevice();
         return;
     }
@@ -342,8 +340,19 @@ void MultiKDR_userconfigDlg::ShowPage(ConfigPage* page) {
     curPage = page;
 }
 
-void MultiKDR_userconfigDlg::ApplyState(MainWindowState state) {
-    const WindowStateRow& row = RowOf(state);
+bool MultiKDR_userconfigDlg::Enter(WindowEvent event) {
+    const WindowTransition* transition = FindTransition(state_, event);
+    if (transition == nullptr)
+        return false;
+    state_ = transition->to;
+    if (transition->connectToolTip != nullptr)
+        connectButton_->setToolTip(QString::fromLatin1(transition->connectToolTip));
+    ApplyState();
+    return true;
+}
+
+void MultiKDR_userconfigDlg::ApplyState() {
+    const WindowStateRow& row = RowOf(state_);
     const std::pair<QWidget*, bool> controls[] = {
         {serialRadio_, row.radios},      {ethernetRadio_, row.radios},
         {portSelector_, row.ports},      {deviceAddress_, row.address},

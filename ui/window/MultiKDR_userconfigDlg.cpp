@@ -262,7 +262,7 @@ void MultiKDR_userconfigDlg::InitDialog() {
         deviceList_->setColumnWidth(column, 100);
 
     ethernetRadio_->setChecked(true);
-    ApplyState(MainWindowState::EthernetIdle);
+    ApplyState();
     if (portSelector_->count() > 1)
         portSelector_->setCurrentIndex(1);
 
@@ -271,8 +271,6 @@ void MultiKDR_userconfigDlg::InitDialog() {
     CreatePages();
     pageEdits_ = new PageEdits(record_, *tabBar_, this);
     curPage = nullptr;
-    searchCountdown = 0;
-    connected = 0;
 
     timer100_.start(200);
 
@@ -297,7 +295,7 @@ void MultiKDR_userconfigDlg::Shutdown() {
         return;
     shutDown_ = true;
     timer100_.stop();
-    if (connected == 1 && SerialMode())
+    if (Connected() && SerialMode())
         comm_.SerialDisconnect();
     comm_.StopDiscovery();
     comm_.EthernetDisconnect();
@@ -329,7 +327,7 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
                 StepProgress();
             break;
         case WM_LINK_FAILED:
-            if (connected == 1)
+            if (Connected())
                 Disconnect(false);
             break;
         default:
@@ -426,16 +424,14 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void MultiKDR_userconfigDlg::OnModeSerial() {
-    if (!serialRadio_->isChecked())
+    if (!serialRadio_->isChecked() || !Enter(WindowEvent::ChooseSerial))
         return;
-    ApplyState(MainWindowState::SerialIdle);
     ClearDeviceList();
 }
 
 void MultiKDR_userconfigDlg::OnModeEthernet() {
-    if (!ethernetRadio_->isChecked())
+    if (!ethernetRadio_->isChecked() || !Enter(WindowEvent::ChooseEthernet))
         return;
-    ApplyState(MainWindowState::EthernetIdle);
     ClearDeviceList();
     SetDeviceListColumns();
 }
@@ -479,7 +475,7 @@ void MultiKDR_userconfigDlg::About() {
 }
 
 void MultiKDR_userconfigDlg::Info() {
-    if (connected == 0)
+    if (!Connected())
         return;
     const std::string link = SerialMode() ? "Serial " + portSelector_->currentText().toStdString()
                                           : "Ethernet " + deviceAddress_->text().toStdString() +

@@ -2,7 +2,8 @@
 // six tool buttons, the progress bar, the device list and the tab control that carries the
 // four configuration pages. Construction and message handling live in
 // MultiKDR_userconfigDlg.cpp; the operations behind the tool buttons (and the window's state
-// machine) in MainWindowOperations.cpp; which controls each state enables in WindowStateTable.h.
+// machine) in MainWindowOperations.cpp; the states, their transitions and which controls each
+// state enables in WindowStateTable.h.
 #pragma once
 
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
 #include "ui/dialogs/Prompts.h"
+#include "ui/window/WindowStateTable.h"
 
 class QProgressBar;
 class QRadioButton;
@@ -24,7 +26,6 @@ class QGroupBox;
 
 namespace tunewise::ui {
 
-enum class MainWindowState : std::uint8_t;  // WindowStateTable.h
 class ConfigPage;
 class EthernetConf_Dlg;
 class FirmupDlg;
@@ -66,7 +67,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void OnLinkMessage(LinkMessage message, const LinkPayload& payload);
 
     int SearchCountdown() const { return searchCountdown; }
-    bool Connected() const { return connected != 0; }
+    MainWindowState State() const { return state_; }
+    bool Connected() const { return IsConnected(state_); }
     ConfigPage* CurrentPage() const { return curPage; }
     PageEdits& Edits() const { return *pageEdits_; }
     const ToolKeys& Keys() const { return *toolKeys_; }
@@ -115,8 +117,10 @@ class MultiKDR_userconfigDlg : public QDialog {
     void InsertTabs();
     void RemoveTabs();
     void ShowPage(ConfigPage* page);
-    // Sets every control's enabled state and the Search and Connect looks from `state`'s row.
-    void ApplyState(MainWindowState state);
+    // Takes the transition `event` makes from the window's state, if any (false when none).
+    bool Enter(WindowEvent event);
+    // Sets every control's enabled state and the Search and Connect looks from the state's row.
+    void ApplyState();
     // The status line's device and the hint of the lower half, from the connection.
     void ShowConnection();
 
@@ -138,8 +142,9 @@ class MultiKDR_userconfigDlg : public QDialog {
     ConfigPage* curPage = nullptr;
     // The devices in the list: an answer that repeats one of them adds no row.
     FoundDeviceSet listedDevices_;
-    int searchCountdown = 0;
-    std::uint8_t connected = 0;
+    // The window's state: changed only by Enter.
+    MainWindowState state_ = MainWindowState::EthernetIdle;
+    int searchCountdown = 0;  // ticks left of a running search
     bool shutDown_ = false;
 
     // Controls.
