@@ -24,6 +24,7 @@
 #include "ui/window/MultiKDR_userconfigDlg.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
@@ -315,10 +316,8 @@ void MultiKDR_userconfigDlg::SetSearchLook(bool searching) {
 void MultiKDR_userconfigDlg::InsertTabs() {
     RemoveTabs();
     const QSignalBlocker quiet(tabBar_);  // only the operator's choice switches pages
-    tabBar_->addTab(QStringLiteral("Product Infomation"));
-    tabBar_->addTab(QStringLiteral("Ethernet Config"));
-    tabBar_->addTab(QStringLiteral("Serial Config"));
-    tabBar_->addTab(QStringLiteral("Gate Config"));
+    for (const PageRow& page : kPageTable)
+        tabBar_->addTab(QString::fromLatin1(page.caption));
     tabBar_->setCurrentIndex(0);
 }
 

@@ -20,15 +20,13 @@
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
-#include "ui/pages/EthernetConf_Dlg.h"
-#include "ui/pages/GateConf_Dlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
-#include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/PortSelector.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/ToolKeys.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLayout.h"
@@ -197,15 +195,14 @@ void MultiKDR_userconfigDlg::CreateControls() {
 }
 
 void MultiKDR_userconfigDlg::CreatePages() {
-    productPage = new ProductInfo_Dlg(record_, prompts_, deviceCodePage_, tabControl_);
-    ethernetPage = new EthernetConf_Dlg(record_, tabControl_);
-    serialPage = new SerialConf_Dlg(record_, tabControl_);
-    gatePage = new GateConf_Dlg(record_, tabControl_);
-    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
+    const PageMaking making{record_, prompts_, deviceCodePage_, tabControl_};
+    for (std::size_t page = 0; page < pages_.size(); ++page)
+        pages_[page] = kPageTable[page].make(making);
+    productPage = qobject_cast<ProductInfo_Dlg*>(pages_[0]);
 
     // The tab control grows to hold the largest page rather than clip it.
     QSize needed;
-    for (ConfigPage* page : pages) {
+    for (ConfigPage* page : pages_) {
         QRect used;
         for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             used = used.united(child->geometry());
@@ -224,12 +221,12 @@ void MultiKDR_userconfigDlg::CreatePages() {
     tabBar_->setGeometry(2, 0, w - 4, pageTop - 1);
     if (auto* pane = tabControl_->findChild<QFrame*>(QStringLiteral("tabPane")))
         pane->setGeometry(0, pageTop - 3, w, h - pageTop + 3);
-    for (ConfigPage* page : pages) {
+    for (ConfigPage* page : pages_) {
         page->setGeometry(5, pageTop, w - 10, h - pageTop - 5);
         page->show();
         page->raise();
     }
-    for (ConfigPage* page : pages)
+    for (ConfigPage* page : pages_)
         page->hide();
 }
 
@@ -464,9 +461,8 @@ void MultiKDR_userconfigDlg::OnTabChanged(int index) {
         curPage->hide();
         curPage = nullptr;
     }
-    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
-    if (index >= 0 && index < 4)
-        ShowPage(pages[index]);
+    if (index >= 0 && index < kPageCount)
+        ShowPage(pages_[static_cast<std::size_t>(index)]);
 }
 
 void MultiKDR_userconfigDlg::About() {

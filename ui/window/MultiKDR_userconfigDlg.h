@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
 #include "ui/dialogs/Prompts.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/WindowStateTable.h"
 
 class QProgressBar;
@@ -27,15 +29,12 @@ class QGroupBox;
 namespace tunewise::ui {
 
 class ConfigPage;
-class EthernetConf_Dlg;
 class FirmupDlg;
-class GateConf_Dlg;
 class Ipv4AddressEdit;
 class OperationFeedback;
 class PageEdits;
 class PictureButton;
 class ProductInfo_Dlg;
-class SerialConf_Dlg;
 class ToolKeys;
 class WindowFrame;
 class WindowLinkHost;
@@ -135,9 +134,8 @@ class MultiKDR_userconfigDlg : public QDialog {
 
     // Pages and the firmware dialog (children of the window, owned through it).
     FirmupDlg* firmupDlg = nullptr;
-    GateConf_Dlg* gatePage = nullptr;
-    SerialConf_Dlg* serialPage = nullptr;
-    EthernetConf_Dlg* ethernetPage = nullptr;
+    // The pages in the order of the page table, and the product page among them.
+    std::array<ConfigPage*, kPageCount> pages_{};
     ProductInfo_Dlg* productPage = nullptr;
     ConfigPage* curPage = nullptr;
     // The devices in the list: an answer that repeats one of them adds no row.

@@ -14,6 +14,7 @@
 
 #include "model/ProductDataStruct.h"
 #include "ui/dialogs/Prompts.h"
+#include "ui/window/PageTable.h"
 
 class QTabBar;
 class QWidget;
@@ -23,8 +24,8 @@ namespace tunewise::ui {
 class PageEdits : public QObject {
     Q_OBJECT
   public:
-    // The pages in the order of their tabs: product, Ethernet, serial, gate.
-    static constexpr int kPages = 4;
+    // The pages in the order of their tabs, as the page table lists them.
+    static constexpr int kPages = kPageCount;
 
     PageEdits(const ProductDataStruct& record, QTabBar& tabs, QObject* parent = nullptr);
 
@@ -56,7 +57,7 @@ class PageEdits : public QObject {
         std::size_t size = 0;
     };
 
-    // The tab's caption without the mark.
+    // The page's caption in the page table (its tab's text without the mark).
     QString Caption(int page) const;
 
     const ProductDataStruct& record_;
