@@ -165,6 +165,20 @@ std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::str
     return "Edits on " + named + " have not been saved.\n" + std::string(action);
 }
 
+std::string CutOffQuestion(const std::vector<std::string>& risks) {
+    std::string text = "Saving this configuration would cut the device off:\n";
+    for (const std::string& risk : risks)
+        text += risk + "\n";
+    return text + "Save it anyway?";
+}
+
+std::string SearchResult(std::size_t devices) {
+    if (devices == 0)
+        return "Search: no device answered";
+    return "Search: " + std::to_string(devices) + (devices == 1 ? " device" : " devices") +
+           " found";
+}
+
 std::string_view FirmwareMessage(FirmwareResult result) {
     return result == FirmwareResult::Updated ? kUpdateSuccess : kUpdateFail;
 }

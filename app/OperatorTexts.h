@@ -3,6 +3,7 @@
 // are the system's own, misspellings included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,19 @@ inline constexpr std::string_view kDiscardBeforeLoad =
     "Load the configuration from the device again and lose them?";
 inline constexpr std::string_view kDiscardBeforeDisconnect = "Disconnect and lose them?";
 std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action);
+// The same before the window closes or a firmware update starts, answered Save, Discard or
+// Cancel.
+inline constexpr std::string_view kSaveBeforeClose = "Save them to the device before closing?";
+inline constexpr std::string_view kSaveBeforeFirmwareUpdate =
+    "Save them to the device first? A save ends the connection: connect again for the update.";
+
+// The question before a save of settings that would cut the device off, one line per setting
+// saying what the device would do.
+std::string CutOffQuestion(const std::vector<std::string>& risks);
+
+// The second line under "Load Failed" when the device ended the Ethernet session.
+inline constexpr std::string_view kConnectionEnded =
+    "The device ended the connection; connect again.";
 
 // Firmware download.
 inline constexpr std::string_view kUpdateSuccess = "Update Success.";
@@ -111,6 +125,10 @@ inline constexpr std::string_view kNotConnected = "Not connected";
 inline constexpr std::string_view kConnected = "Connected";
 inline constexpr std::string_view kLoaded = "Loaded";
 inline constexpr std::string_view kSaved = "Saved";
+inline constexpr std::string_view kDisconnected = "Disconnected";
+inline constexpr std::string_view kFirmwareUpdateNotRun = "Firmware update not run";
+// "Search: 2 devices found", "Search: no device answered".
+std::string SearchResult(std::size_t devices);
 // A click or key press while an operation holds the window's input.
 inline constexpr std::string_view kBusyRefused = "Busy: wait until the running operation has ended";
 // "QVL-VKT-A2704 at 192.168.0.1 (Ethernet)", "QVL-VKT-A2704 on /dev/ttyUSB0 (Serial)".

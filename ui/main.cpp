@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "model/ToolVersion.h"
 #include "ui/window/MultiKDR_userconfig.h"
 #include "ui/window/WindowOptions.h"
 
@@ -14,9 +13,5 @@ int main(int argc, char** argv) {
     // Every argument is the window's and has been read: Qt gets only the program's name.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    // The desktop matches the window to its desktop entry (and so its icon) by this name.
-    const std::string_view id = tunewise::settings::kApplicationId;
-    QGuiApplication::setDesktopFileName(
-        QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
     return MultiKDR_userconfig().InitInstance(commandLine.options);
 }

@@ -228,9 +228,7 @@ TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {
     serial->Stop();
     QTRY_VERIFY(!comm->SerialIsOpen());
     Click(Control("loadButton"));
-    EXPECT_EQ(prompts.messages,
-              (std::vector<QString>{QStringLiteral("Error! [Load config] receive timeout.(serial)"),
-                                    QStringLiteral("Load Failed\n") + kPortGone}));
+    EXPECT_EQ(prompts.messages, std::vector<QString>{QStringLiteral("Load Failed\n") + kPortGone});
     ExpectDisconnected(kSerialIdle);
 
     // Ethernet: a refused save, then a session that ends before a load.
@@ -249,9 +247,14 @@ TEST_F(LinkedWindowTest, FailedLoadAndSaveEndTheConnection) {
     ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
     tcp->Stop();
     Click(Control("loadButton"));
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.messages.back(), QStringLiteral("Load Failed"));
+    // One message that says why: not a time-out, since the device ended the connection.
+    EXPECT_EQ(prompts.messages,
+              std::vector<QString>{
+                  QStringLiteral("Load Failed\nThe device ended the connection; connect again.")});
     QTRY_VERIFY(!window->Connected());
+    // The disconnect that follows keeps the failure in the status line.
+    EXPECT_TRUE(Status()->Result().startsWith(QStringLiteral("Load Failed ")))
+        << Status()->Result().toStdString();
     ExpectDisconnected(kEthernetIdle);
 }
 

@@ -104,7 +104,9 @@ TEST_F(OperationFeedbackTest, FailureEmptiesTheBar) {
             tcp->Stop();
         Click(Control(c.button));
         ASSERT_FALSE(prompts.messages.empty());
-        EXPECT_EQ(prompts.messages.back(), QString::fromLatin1(c.message));
+        // The failure on the first line; the reason may follow.
+        EXPECT_EQ(prompts.messages.back().section(QLatin1Char('\n'), 0, 0),
+                  QString::fromLatin1(c.message));
         EXPECT_EQ(Progress()->value(), 0);
         EXPECT_TRUE(prompts.successes.empty());
         TearDown();

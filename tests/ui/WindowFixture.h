@@ -61,9 +61,20 @@ class ScriptedPrompts : public Prompts {
         return answer;
     }
 
+    // Answers the Save / Discard / Cancel questions in turn; Cancel once the script has run out.
+    EditsChoice AskSaveDiscard(QWidget*, const QString& text) override {
+        questions.push_back(text);
+        if (choices.empty())
+            return EditsChoice::Cancel;
+        const EditsChoice choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+
     std::vector<QString> messages;
     std::vector<QString> questions;
     std::deque<bool> answers;
+    std::deque<EditsChoice> choices;
     std::vector<QString> successes;  // the messages shown as a success (also in messages)
     // Called while the message box would stand, e.g. to look at the window behind it.
     std::function<void(const QString&)> onMessage;

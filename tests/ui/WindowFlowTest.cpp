@@ -16,14 +16,20 @@
 #include "model/FieldTable.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/ToolKeys.h"
 
 namespace tunewise::ui::test {
 namespace {
 
-const QStringList kCaptions = {QStringLiteral("Product Infomation"),
-                               QStringLiteral("Ethernet Config"), QStringLiteral("Serial Config"),
-                               QStringLiteral("Gate Config")};
+// The tabs' captions, as the page table lists them.
+QStringList Captions() {
+    QStringList captions;
+    for (const PageRow& page : kPageTable)
+        captions << QString::fromLatin1(page.caption);
+    return captions;
+}
+const QStringList kCaptions = Captions();
 
 class WindowFlowTest : public DeviceWindowFixture {
   protected:

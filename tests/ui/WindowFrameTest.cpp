@@ -2,10 +2,13 @@
 // and the tab control with its page grow with it; the status line names the connected device
 // and the last result with its time; before anything is connected the lower half says what to
 // do.
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "DeviceWindowFixture.h"
 #include "WindowStates.h"
@@ -166,6 +169,57 @@ TEST_F(WindowFrameTest, StatusLineShowsTheLastResultWithItsTime) {
     ConnectEthernet();
     EXPECT_FALSE(window->Connected());
     EXPECT_EQ(Status()->Result(), QStringLiteral("Connect Fail 14:02:11"));
+}
+
+// Every operation, and every failure shown outside one, replaces the last result: nothing
+// stale stays beside a device that has gone or a file that was refused.
+TEST_F(WindowFrameTest, EveryOperationAndFailureLeavesItsResult) {
+    StartDevice();
+    Status()->SetClock(FixedClock);
+    const auto at = [](const QString& result) { return result + QStringLiteral(" 14:02:11"); };
+
+    Click(Control("searchButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(List()->rowCount(), 1, 5000);
+    Click(Control("searchButton"));
+    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Search: 1 device found")));
+
+    ConnectEthernet();
+    ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);
+    Click(Control("connectButton"));
+    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Disconnected")));
+
+    // A refused import after a good one.
+    ConnectEthernet();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    prompts.saveAnswer = prompts.openAnswer = folder.filePath(QStringLiteral("good.xml"));
+    Click(Control("saveFileButton"));
+    Click(Control("loadFileButton"));
+    ASSERT_TRUE(Status()->Result().startsWith(QStringLiteral("Imported from")));
+    prompts.openAnswer = folder.filePath(QStringLiteral("missing.xml"));
+    Click(Control("loadFileButton"));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(Status()->Result(),
+              at(QString(prompts.messages.back()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    Click(Control("connectButton"));
+
+    // A firmware update the operator closes without running it.
+    ChooseSerial();
+    Click(Control("connectButton"));
+    ASSERT_EQ(ReadState(window.get()), kConnectedSerial);
+    QTimer::singleShot(0, [] {
+        if (auto* firmup = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            firmup->reject();
+    });
+    Click(Control("firmupButton"));
+    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Firmware update not run")));
+
+    // A search nothing answers.
+    Click(Control("ethernetRadio"));
+    discovery.reset();
+    Click(Control("searchButton"));
+    Click(Control("searchButton"));
+    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Search: no device answered")));
 }
 
 }  // namespace

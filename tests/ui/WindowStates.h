@@ -58,6 +58,22 @@ inline WindowState ReadState(QWidget* window) {
     state.tabs = Find<QTabBar>(window, "tabBar")->count();
     state.searchLook = Find(window, "searchButton")->property("look").toString().toStdString();
     state.connectLook = Find(window, "connectButton")->property("look").toString().toStdString();
+    // The controls show the row of the state the window holds.
+    if (const auto* main = qobject_cast<const MultiKDR_userconfigDlg*>(window)) {
+        const WindowStateRow& row = RowOf(main->State());
+        const WindowState held{row.radios,
+                               row.ports,
+                               row.address,
+                               row.search,
+                               row.connect,
+                               row.loadSaveInfo,
+                               row.firmup,
+                               row.list,
+                               IsConnected(main->State()) ? 4 : 0,
+                               row.searchingLook ? "searching" : "idle",
+                               row.connectedLook ? "connected" : "idle"};
+        EXPECT_EQ(state, held) << "the controls do not show the window's state";
+    }
     return state;
 }
 

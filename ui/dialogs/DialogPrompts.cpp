@@ -61,4 +61,19 @@ bool DialogPrompts::AskYesNo(QWidget* owner, const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+EditsChoice DialogPrompts::AskSaveDiscard(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Question, MessageCaption(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return EditsChoice::Save;
+        case QMessageBox::Discard:
+            return EditsChoice::Discard;
+        default:
+            return EditsChoice::Cancel;
+    }
+}
+
 }  // namespace tunewise::ui

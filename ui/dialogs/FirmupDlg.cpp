@@ -103,6 +103,12 @@ void FirmupDlg::BuildControls() {
         child->installEventFilter(this);
 }
 
+std::optional<FirmwareResult> FirmupDlg::LastResult() const {
+    if (fwRunning.load() != 0 || fwResult.load() == kRunning)
+        return std::nullopt;
+    return linkResult_.load();
+}
+
 void FirmupDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())

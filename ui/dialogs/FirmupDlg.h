@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "ui/dialogs/FirmupPrompts.h"
@@ -37,6 +38,8 @@ class FirmupDlg : public QDialog {
     void SetCountdownTick(std::chrono::milliseconds tick) { countdownTick_ = tick; }
 
     bool DownloadRunning() const { return fwRunning.load() != 0; }
+    // How the last download since the dialog opened ended; none when no download has ended.
+    std::optional<FirmwareResult> LastResult() const;
 
     // Closing during a download asks whether to stop it. A stop never blocks the event loop:
     // the dialog stays open (its buttons off) until the worker has returned, then closes.

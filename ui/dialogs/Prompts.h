@@ -19,6 +19,9 @@ inline QString MessageCaption() {
                              static_cast<qsizetype>(texts::kCaption.size()));
 }
 
+// The operator's answer to unsaved edits before an action that would lose them.
+enum class EditsChoice { Save, Discard, Cancel };
+
 class Prompts {
   public:
     virtual ~Prompts() = default;
@@ -38,6 +41,8 @@ class Prompts {
     virtual QString SaveConfigFile(QWidget* owner, const QString& proposedName) = 0;
     // A modal Yes/No question, No the default; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
+    // A modal Save / Discard / Cancel question about unsaved edits, Cancel the default.
+    virtual EditsChoice AskSaveDiscard(QWidget* owner, const QString& text) = 0;
 };
 
 class DialogPrompts : public Prompts {
@@ -48,6 +53,7 @@ class DialogPrompts : public Prompts {
     QString OpenConfigFile(QWidget* owner) override;
     QString SaveConfigFile(QWidget* owner, const QString& proposedName) override;
     bool AskYesNo(QWidget* owner, const QString& text) override;
+    EditsChoice AskSaveDiscard(QWidget* owner, const QString& text) override;
 };
 
 }  // namespace tunewise::ui

@@ -1,14 +1,19 @@
-// The operations behind the main window's tool buttons and the window's state machine. Which
-// controls each state enables is the table in WindowStateTable.h, set by ApplyState; the tabs
-// exist only while connected. Every operation blocks until the link has finished; the link's
-// pauses keep the window painting and the progress bar moving meanwhile.
+// The operations behind the main window's tool buttons and the window's state machine. The
+// states, their transitions and which controls each state enables are the tables in
+// WindowStateTable.h, taken by Enter; the tabs exist only while connected. Every operation blocks
+// until the link has finished; the link's pauses keep the window painting and the progress bar
+// moving meanwhile.
 #include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "app/CutOffCheck.h"
 #include "app/OperatorTexts.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
@@ -19,6 +24,7 @@
 #include "ui/window/MultiKDR_userconfigDlg.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
@@ -47,22 +53,24 @@ PictureSet Look(const char* name, const char* pressed, const char* disabled) {
 // ---- Search ----
 
 void MultiKDR_userconfigDlg::Search() {
-    if (searchCountdown == 0) {
+    if (state_ != MainWindowState::Searching) {
+        if (!Enter(WindowEvent::SearchStarts))
+            return;
         ClearDeviceList();
         comm_.SendProbe();
         SetDeviceListColumns();
-        ApplyState(MainWindowState::Searching);
         searchCountdown = kSearchTicks;
         SetProgress(0, 250);
         return;
     }
     searchCountdown = 0;
-    ApplyState(MainWindowState::EthernetIdle);  // a search runs only in Ethernet mode
+    Enter(WindowEvent::SearchEnds);
     progress_->setValue(250);
+    feedback_->Report(texts::SearchResult(static_cast<std::size_t>(deviceList_->rowCount())));
 }
 
 void MultiKDR_userconfigDlg::SearchTick() {
-    if (searchCountdown <= 1)
+    if (state_ != MainWindowState::Searching || searchCountdown <= 1)
         return;
     StepProgress();
     --searchCountdown;
@@ -73,7 +81,7 @@ void MultiKDR_userconfigDlg::SearchTick() {
 // ---- Connect and Disconnect ----
 
 void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
-    if (connected == 0)
+    if (!Connected())
         Connect();
     else if (pageEdits_->MayDiscard(this, prompts_, texts::kDiscardBeforeDisconnect))
         Disconnect();
@@ -81,7 +89,7 @@ void MultiKDR_userconfigDlg::ConnectOrDisconnect() {
 
 void MultiKDR_userconfigDlg::Connect() {
     const auto operation =
-        feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return connected == 1; });
+        feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return Connected(); });
     SetProgress(0, 300);
     if (SerialMode()) {
         ClearDeviceList();
@@ -111,37 +119,33 @@ void MultiKDR_userconfigDlg::Connect() {
         }
     }
 
-    ApplyState(CheckingState(SerialMode()));
+    Enter(WindowEvent::LinkOpens);
     if (record_.CheckModel() != 0) {
         prompts_.ShowMessage(this, Text(texts::kProductParameterError));
         comm_.SerialDisconnect();
         if (!SerialMode())
             comm_.EthernetDisconnect();
         FillProgress();
-        ApplyState(IdleState(SerialMode()));
+        Enter(WindowEvent::LinkCloses);
         return;
     }
 
-    connectButton_->setToolTip(QStringLiteral("Disconnect to the select device."));
-    ApplyState(ConnectedState(SerialMode()));
+    Enter(WindowEvent::DeviceAccepted);
     InsertTabs();
     productPage->ResetEditState();
     ShowPage(productPage);
-    connected = 1;
     pageEdits_->Baseline();
     ShowConnection();
 }
 
-void MultiKDR_userconfigDlg::Disconnect() {
-    const auto operation = feedback_->Begin();
+void MultiKDR_userconfigDlg::Disconnect(bool report) {
+    const auto operation = feedback_->Begin(report ? texts::kDisconnected : std::string_view());
     SetProgress(0, 300);
     comm_.SerialDisconnect();
-    connectButton_->setToolTip(QStringLiteral("connect to the select device."));
-    ApplyState(IdleState(SerialMode()));
+    Enter(WindowEvent::LinkCloses);
     if (!SerialMode())
         comm_.EthernetDisconnect();
     RemoveTabs();
-    connected = 0;
     record_.ClearProductInfo();
     ShowConnection();
 }
@@ -153,18 +157,34 @@ void MultiKDR_userconfigDlg::Load() {
         return;
     const auto operation = feedback_->Begin(texts::kLoaded, texts::kLoadFailed);
     SetProgress(0, 300);
-    bool loaded = false;
-    if (SerialMode()) {
-        loaded = comm_.SerialLoadConfig() == TransferResult::Done;
-        if (!loaded) {
-            if (SerialPortGone(texts::kLoadFailed))
-                return;
-            prompts_.ShowMessage(this, Text(texts::kLoadFailed));
-            host_->Post(WM_LINK_FAILED);
-        }
+    TransferResult result = TransferResult::Done;
+    std::vector<std::string> linkMessages;
+    {
+        // The link's own messages become the reason in the one message of a failed load.
+        WindowLinkHost::Held held(*host_);
+        result = SerialMode() ? comm_.SerialLoadConfig() : comm_.EthernetLoad();
+        linkMessages = held.Take();
+    }
+    if (SerialMode())
         comm_.frameSeq = 0;
-    } else if (loaded = comm_.EthernetLoad() == TransferResult::Done; !loaded) {
-        prompts_.ShowMessage(this, Text(texts::kLoadFailed));
+    const bool loaded = result == TransferResult::Done;
+    if (!loaded) {
+        const bool lineLost = SerialMode() && comm_.SerialLineLost();
+        std::string reason;
+        if (lineLost)
+            reason = texts::kSerialPortGone;
+        else if (result == TransferResult::ConnectionLost)
+            reason = texts::kConnectionEnded;
+        else
+            for (const std::string& message : linkMessages)
+                reason += (reason.empty() ? "" : "\n") + message;
+        prompts_.ShowMessage(
+            this, Text(std::string(texts::kLoadFailed) + (reason.empty() ? "" : "\n" + reason)));
+        if (lineLost) {
+            FillProgress();
+            Disconnect(false);
+            return;
+        }
         host_->Post(WM_LINK_FAILED);
     }
     FillProgress();
@@ -177,25 +197,49 @@ void MultiKDR_userconfigDlg::Load() {
 }
 
 void MultiKDR_userconfigDlg::Save() {
+    SaveToDevice();
+}
+
+bool MultiKDR_userconfigDlg::SaveToDevice() {
+    // Settings the device would take and then be out of reach: the operator decides.
+    ProductDataStruct loaded = record_;
+    loaded.SetConfigImage(pageEdits_->BaselineImage());
+    std::vector<std::string> risks;
+    for (const CutOffRisk& risk : CutOffRisks(loaded, record_, !SerialMode()))
+        risks.push_back(texts::CutOffMessage(risk));
+    if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks))))
+        return false;
     const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
     const TransferResult result =
         SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
     if (result != TransferResult::Done) {
         if (SerialMode() && SerialPortGone(texts::kSaveFailed))
-            return;
+            return false;
         prompts_.ShowMessage(this, Text(texts::kSaveFailed));
         host_->Post(WM_LINK_FAILED);
-        return;
+        return false;
     }
     prompts_.ShowSuccess(this, Text(texts::kSaveSuccess));
     Disconnect();
+    return true;
 }
 
 void MultiKDR_userconfigDlg::FirmUp() {
+    switch (pageEdits_->AskSaveDiscard(this, prompts_, texts::kSaveBeforeFirmwareUpdate)) {
+        case EditsChoice::Save:
+            SaveToDevice();  // which ends the connection: the update waits for the next one
+            return;
+        case EditsChoice::Cancel:
+            return;
+        case EditsChoice::Discard:
+            break;
+    }
     comm_.SetSerialBaud(settings::kFirmwareBaudRate);
     firmupDlg->exec();
     comm_.SetSerialBaud(settings::kConfigBaudRate);
-    Disconnect();
+    Disconnect(false);
+    const std::optional<FirmwareResult> result = firmupDlg->LastResult();
+    feedback_->Report(result ? texts::FirmwareMessage(*result) : texts::kFirmwareUpdateNotRun);
 }
 
 // ---- Shared steps ----
@@ -208,16 +252,16 @@ bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
     prompts_.ShowMessage(this,
                          Text(std::string(failure) + "\n" + std::string(texts::kSerialPortGone)));
     FillProgress();
-    Disconnect();
+    Disconnect(false);
     return true;
 }
 
 bool MultiKDR_userconfigDlg::SerialMode() const {
-    return serialRadio_->isChecked();
+    return IsSerial(state_);
 }
 
 void MultiKDR_userconfigDlg::ShowConnection() {
-    if (connected == 0) {
+    if (!Connected()) {
         frame_->ShowNoDevice();
         return;
     }
@@ -276,10 +320,8 @@ void MultiKDR_userconfigDlg::SetSearchLook(bool searching) {
 void MultiKDR_userconfigDlg::InsertTabs() {
     RemoveTabs();
     const QSignalBlocker quiet(tabBar_);  // only the operator's choice switches pages
-    tabBar_->addTab(QStringLiteral("Product Infomation"));
-    tabBar_->addTab(QStringLiteral("Ethernet Config"));
-    tabBar_->addTab(QStringLiteral("Serial Config"));
-    tabBar_->addTab(QStringLiteral("Gate Config"));
+    for (const PageRow& page : kPageTable)
+        tabBar_->addTab(QString::fromLatin1(page.caption));
     tabBar_->setCurrentIndex(0);
 }
 
@@ -301,8 +343,19 @@ void MultiKDR_userconfigDlg::ShowPage(ConfigPage* page) {
     curPage = page;
 }
 
-void MultiKDR_userconfigDlg::ApplyState(MainWindowState state) {
-    const WindowStateRow& row = RowOf(state);
+bool MultiKDR_userconfigDlg::Enter(WindowEvent event) {
+    const WindowTransition* transition = FindTransition(state_, event);
+    if (transition == nullptr)
+        return false;
+    state_ = transition->to;
+    if (transition->connectToolTip != nullptr)
+        connectButton_->setToolTip(QString::fromLatin1(transition->connectToolTip));
+    ApplyState();
+    return true;
+}
+
+void MultiKDR_userconfigDlg::ApplyState() {
+    const WindowStateRow& row = RowOf(state_);
     const std::pair<QWidget*, bool> controls[] = {
         {serialRadio_, row.radios},      {ethernetRadio_, row.radios},
         {portSelector_, row.ports},      {deviceAddress_, row.address},

@@ -6,6 +6,7 @@
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
+#include "model/ToolVersion.h"
 #include "ui/dialogs/Prompts.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
@@ -13,7 +14,13 @@
 namespace tunewise::ui {
 
 int MultiKDR_userconfig::InitInstance(const WindowOptions& options) {
-    QApplication::setApplicationName(MessageCaption());
+    // The desktop matches the window to its desktop entry (and so its icon) by the application's
+    // id: as the desktop file's name, and on X11 as the window's class, which Qt takes from the
+    // application's name. Message boxes carry their own caption.
+    const QString id = QString::fromUtf8(settings::kApplicationId.data(),
+                                         static_cast<qsizetype>(settings::kApplicationId.size()));
+    QApplication::setApplicationName(id);
+    QGuiApplication::setDesktopFileName(id);
     LinkOptions link = options.link;
 
     // The demo device outlives the window, and ends with the program.
@@ -33,8 +40,11 @@ int MultiKDR_userconfig::InitInstance(const WindowOptions& options) {
     MultiKDR_userconfigDlg window(comm, prompts, options.deviceCodePage);
     if (demo)
         demo->AimWindow(window);
-    window.exec();
-    return 0;
+    // An ordinary window, not a modal dialog: the program ends when it closes.
+    QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
 }
 
 }  // namespace tunewise::ui

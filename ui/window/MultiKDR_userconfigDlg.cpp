@@ -1,5 +1,7 @@
 #include "ui/window/MultiKDR_userconfigDlg.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -18,15 +20,13 @@
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
-#include "ui/pages/EthernetConf_Dlg.h"
-#include "ui/pages/GateConf_Dlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
-#include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/PortSelector.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/ToolKeys.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLayout.h"
@@ -69,7 +69,8 @@ PictureSet Pictures(const char* name, const char* pressedName = nullptr,
 
 MultiKDR_userconfigDlg::MultiKDR_userconfigDlg(CommTools& comm, Prompts& prompts,
                                                std::string deviceCodePage, QWidget* parent)
-    : QDialog(parent),
+    // A top-level window of its own, not a dialog: the desktop lists it as the application.
+    : QDialog(parent, Qt::Window),
       comm_(comm),
       record_(comm.Record()),
       windowPrompts_(std::make_unique<WindowPrompts>(prompts)),
@@ -144,6 +145,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     deviceList_->verticalHeader()->setDefaultSectionSize(deviceList_->fontMetrics().height() + 4);
     deviceList_->setShowGrid(true);
     deviceList_->setWordWrap(false);
+    // Tab and Shift+Tab move on to the next control, not round the list's cells.
+    deviceList_->setTabKeyNavigation(false);
     deviceList_->viewport()->installEventFilter(this);
 
     tabControl_ = new QWidget(this);
@@ -153,6 +156,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     tabBar_->setObjectName(QStringLiteral("tabBar"));
     tabBar_->setExpanding(false);
     tabBar_->setDrawBase(true);
+    // A click on a tab keeps the focus on the tabs, never on a tool button that Enter presses.
+    tabBar_->setFocusPolicy(Qt::StrongFocus);
     auto* pane = new QFrame(tabControl_);
     pane->setObjectName(QStringLiteral("tabPane"));
     pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -190,15 +195,14 @@ void MultiKDR_userconfigDlg::CreateControls() {
 }
 
 void MultiKDR_userconfigDlg::CreatePages() {
-    productPage = new ProductInfo_Dlg(record_, prompts_, deviceCodePage_, tabControl_);
-    ethernetPage = new EthernetConf_Dlg(record_, tabControl_);
-    serialPage = new SerialConf_Dlg(record_, tabControl_);
-    gatePage = new GateConf_Dlg(record_, tabControl_);
-    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
+    const PageMaking making{record_, prompts_, deviceCodePage_, tabControl_};
+    for (std::size_t page = 0; page < pages_.size(); ++page)
+        pages_[page] = kPageTable[page].make(making);
+    productPage = qobject_cast<ProductInfo_Dlg*>(pages_[0]);
 
     // The tab control grows to hold the largest page rather than clip it.
     QSize needed;
-    for (ConfigPage* page : pages) {
+    for (ConfigPage* page : pages_) {
         QRect used;
         for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             used = used.united(child->geometry());
@@ -217,12 +221,12 @@ void MultiKDR_userconfigDlg::CreatePages() {
     tabBar_->setGeometry(2, 0, w - 4, pageTop - 1);
     if (auto* pane = tabControl_->findChild<QFrame*>(QStringLiteral("tabPane")))
         pane->setGeometry(0, pageTop - 3, w, h - pageTop + 3);
-    for (ConfigPage* page : pages) {
+    for (ConfigPage* page : pages_) {
         page->setGeometry(5, pageTop, w - 10, h - pageTop - 5);
         page->show();
         page->raise();
     }
-    for (ConfigPage* page : pages)
+    for (ConfigPage* page : pages_)
         page->hide();
 }
 
@@ -255,7 +259,7 @@ void MultiKDR_userconfigDlg::InitDialog() {
         deviceList_->setColumnWidth(column, 100);
 
     ethernetRadio_->setChecked(true);
-    ApplyState(MainWindowState::EthernetIdle);
+    ApplyState();
     if (portSelector_->count() > 1)
         portSelector_->setCurrentIndex(1);
 
@@ -264,8 +268,6 @@ void MultiKDR_userconfigDlg::InitDialog() {
     CreatePages();
     pageEdits_ = new PageEdits(record_, *tabBar_, this);
     curPage = nullptr;
-    searchCountdown = 0;
-    connected = 0;
 
     timer100_.start(200);
 
@@ -290,7 +292,7 @@ void MultiKDR_userconfigDlg::Shutdown() {
         return;
     shutDown_ = true;
     timer100_.stop();
-    if (connected == 1 && SerialMode())
+    if (Connected() && SerialMode())
         comm_.SerialDisconnect();
     comm_.StopDiscovery();
     comm_.EthernetDisconnect();
@@ -322,8 +324,8 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
                 StepProgress();
             break;
         case WM_LINK_FAILED:
-            if (connected == 1)
-                Disconnect();
+            if (Connected())
+                Disconnect(false);
             break;
         default:
             break;
@@ -395,25 +397,38 @@ void MultiKDR_userconfigDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void MultiKDR_userconfigDlg::closeEvent(QCloseEvent* event) {
+    switch (pageEdits_->AskSaveDiscard(this, prompts_, texts::kSaveBeforeClose)) {
+        case EditsChoice::Save:
+            if (SaveToDevice())
+                break;
+            [[fallthrough]];
+        case EditsChoice::Cancel:
+            event->ignore();
+            return;
+        case EditsChoice::Discard:
+            break;
+    }
+    QDialog::closeEvent(event);
+}
+
 void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    menu.addAction(QStringLiteral("&Close"), this, &QWidget::close);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
     menu.exec(event->globalPos());
 }
 
 void MultiKDR_userconfigDlg::OnModeSerial() {
-    if (!serialRadio_->isChecked())
+    if (!serialRadio_->isChecked() || !Enter(WindowEvent::ChooseSerial))
         return;
-    ApplyState(MainWindowState::SerialIdle);
     ClearDeviceList();
 }
 
 void MultiKDR_userconfigDlg::OnModeEthernet() {
-    if (!ethernetRadio_->isChecked())
+    if (!ethernetRadio_->isChecked() || !Enter(WindowEvent::ChooseEthernet))
         return;
-    ApplyState(MainWindowState::EthernetIdle);
     ClearDeviceList();
     SetDeviceListColumns();
 }
@@ -439,13 +454,15 @@ void MultiKDR_userconfigDlg::OnListDoubleClick() {
 }
 
 void MultiKDR_userconfigDlg::OnTabChanged(int index) {
+    // The focus in the page that goes stays with the tabs rather than move on to a tool button.
+    if (curPage != nullptr && curPage->isAncestorOf(QApplication::focusWidget()))
+        tabBar_->setFocus(Qt::OtherFocusReason);
     if (curPage != nullptr) {
         curPage->hide();
         curPage = nullptr;
     }
-    ConfigPage* pages[] = {productPage, ethernetPage, serialPage, gatePage};
-    if (index >= 0 && index < 4)
-        ShowPage(pages[index]);
+    if (index >= 0 && index < kPageCount)
+        ShowPage(pages_[static_cast<std::size_t>(index)]);
 }
 
 void MultiKDR_userconfigDlg::About() {
@@ -454,7 +471,7 @@ void MultiKDR_userconfigDlg::About() {
 }
 
 void MultiKDR_userconfigDlg::Info() {
-    if (connected == 0)
+    if (!Connected())
         return;
     const std::string link = SerialMode() ? "Serial " + portSelector_->currentText().toStdString()
                                           : "Ethernet " + deviceAddress_->text().toStdString() +

@@ -2,11 +2,13 @@
 // six tool buttons, the progress bar, the device list and the tab control that carries the
 // four configuration pages. Construction and message handling live in
 // MultiKDR_userconfigDlg.cpp; the operations behind the tool buttons (and the window's state
-// machine) in MainWindowOperations.cpp; which controls each state enables in WindowStateTable.h.
+// machine) in MainWindowOperations.cpp; the states, their transitions and which controls each
+// state enables in WindowStateTable.h.
 #pragma once
 
 #include <QDialog>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
 #include "ui/dialogs/Prompts.h"
+#include "ui/window/PageTable.h"
+#include "ui/window/WindowStateTable.h"
 
 class QProgressBar;
 class QRadioButton;
@@ -24,17 +28,13 @@ class QGroupBox;
 
 namespace tunewise::ui {
 
-enum class MainWindowState : std::uint8_t;  // WindowStateTable.h
 class ConfigPage;
-class EthernetConf_Dlg;
 class FirmupDlg;
-class GateConf_Dlg;
 class Ipv4AddressEdit;
 class OperationFeedback;
 class PageEdits;
 class PictureButton;
 class ProductInfo_Dlg;
-class SerialConf_Dlg;
 class ToolKeys;
 class WindowFrame;
 class WindowLinkHost;
@@ -66,7 +66,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void OnLinkMessage(LinkMessage message, const LinkPayload& payload);
 
     int SearchCountdown() const { return searchCountdown; }
-    bool Connected() const { return connected != 0; }
+    MainWindowState State() const { return state_; }
+    bool Connected() const { return IsConnected(state_); }
     ConfigPage* CurrentPage() const { return curPage; }
     PageEdits& Edits() const { return *pageEdits_; }
     const ToolKeys& Keys() const { return *toolKeys_; }
@@ -74,6 +75,8 @@ class MultiKDR_userconfigDlg : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Unsaved edits are saved, thrown away or kept with the window open, as the operator says.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void done(int result) override;
 
@@ -94,7 +97,11 @@ class MultiKDR_userconfigDlg : public QDialog {
 
     // Helpers shared by the operations.
     void Connect();
-    void Disconnect();
+    // `report`: the status line says "Disconnected" (not after a failure, which stays there).
+    void Disconnect(bool report = true);
+    // Saves the record to the device; false when it was not saved (refused, failed, or the
+    // operator kept a device from being cut off).
+    bool SaveToDevice();
     bool SerialMode() const;
     // True (after telling the operator and disconnecting) when the serial line went away.
     bool SerialPortGone(std::string_view failure);
@@ -109,8 +116,10 @@ class MultiKDR_userconfigDlg : public QDialog {
     void InsertTabs();
     void RemoveTabs();
     void ShowPage(ConfigPage* page);
-    // Sets every control's enabled state and the Search and Connect looks from `state`'s row.
-    void ApplyState(MainWindowState state);
+    // Takes the transition `event` makes from the window's state, if any (false when none).
+    bool Enter(WindowEvent event);
+    // Sets every control's enabled state and the Search and Connect looks from the state's row.
+    void ApplyState();
     // The status line's device and the hint of the lower half, from the connection.
     void ShowConnection();
 
@@ -125,15 +134,15 @@ class MultiKDR_userconfigDlg : public QDialog {
 
     // Pages and the firmware dialog (children of the window, owned through it).
     FirmupDlg* firmupDlg = nullptr;
-    GateConf_Dlg* gatePage = nullptr;
-    SerialConf_Dlg* serialPage = nullptr;
-    EthernetConf_Dlg* ethernetPage = nullptr;
+    // The pages in the order of the page table, and the product page among them.
+    std::array<ConfigPage*, kPageCount> pages_{};
     ProductInfo_Dlg* productPage = nullptr;
     ConfigPage* curPage = nullptr;
     // The devices in the list: an answer that repeats one of them adds no row.
     FoundDeviceSet listedDevices_;
-    int searchCountdown = 0;
-    std::uint8_t connected = 0;
+    // The window's state: changed only by Enter.
+    MainWindowState state_ = MainWindowState::EthernetIdle;
+    int searchCountdown = 0;  // ticks left of a running search
     bool shutDown_ = false;
 
     // Controls.

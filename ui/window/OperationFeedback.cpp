@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/OperatorTexts.h"
 #include "ui/window/StatusLine.h"
@@ -48,9 +49,16 @@ void OperationFeedback::Cancelled() {
         cancelled_ = true;
 }
 
-void OperationFeedback::Fail() {
-    if (depth_ > 0)
+void OperationFeedback::Fail(std::string_view shown) {
+    if (depth_ > 0) {
         failed_ = true;
+        return;
+    }
+    if (shown.empty())
+        return;
+    std::string line(shown);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    status_.ShowResult(line);
 }
 
 void OperationFeedback::Report(std::string_view result) {

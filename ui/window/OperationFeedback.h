@@ -45,8 +45,9 @@ class OperationFeedback : public QObject {
     // the operation failed when Fail() was called meanwhile or `succeeded` answers false.
     [[nodiscard]] Operation Begin(std::string_view success = {}, std::string_view failure = {},
                                   std::function<bool()> succeeded = {});
-    // The running operation has failed (nothing when none runs).
-    void Fail();
+    // A failure was shown (`shown`, the message's text): the running operation has failed; with
+    // none running, the failure itself is the last result (on one line).
+    void Fail(std::string_view shown = {});
     // The operator called the running operation off (Cancel in the login dialog): it did not
     // succeed, and it ends without a result in the status line.
     void Cancelled();

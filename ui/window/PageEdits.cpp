@@ -8,6 +8,7 @@
 #include "app/OperatorTexts.h"
 #include "model/FieldTable.h"
 #include "ui/dialogs/Prompts.h"
+#include "ui/window/PageTable.h"
 
 namespace tunewise::ui {
 
@@ -15,12 +16,9 @@ namespace {
 
 const QString kMark = QStringLiteral(" *");
 
-static_assert(PageEdits::kPages == static_cast<int>(ConfigPage::Gate),
-              "one tab per page of the field table");
-
 // The index of the tab that shows `field`, or -1 for a field no page edits.
 int PageOf(const ConfigField& field) {
-    return field.page == ConfigPage::None ? -1 : static_cast<int>(field.page) - 1;
+    return PageIndexOf(field.page);
 }
 
 }  // namespace
@@ -74,8 +72,7 @@ std::vector<std::string> PageEdits::EditedPages() const {
 }
 
 QString PageEdits::Caption(int page) const {
-    const QString text = tabs_.tabText(page);
-    return text.endsWith(kMark) ? text.chopped(kMark.size()) : text;
+    return QString::fromLatin1(kPageTable[static_cast<std::size_t>(page)].caption);
 }
 
 void PageEdits::UpdateMarks() {
@@ -99,6 +96,15 @@ bool PageEdits::MayDiscard(QWidget* owner, Prompts& prompts, std::string_view ac
         return true;
     return prompts.AskYesNo(owner,
                             QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
+}
+
+EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::string_view action) {
+    UpdateMarks();
+    const std::vector<std::string> pages = EditedPages();
+    if (pages.empty())
+        return EditsChoice::Discard;
+    return prompts.AskSaveDiscard(
+        owner, QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
 }
 
 bool PageEdits::eventFilter(QObject* watched, QEvent* event) {

@@ -39,8 +39,12 @@ void WindowLinkHost::Post(LinkMessage message, LinkPayload payload) {
 }
 
 void WindowLinkHost::ShowMessage(const std::string& text) {
-    RunOnUiThread(window_,
-                  [this, &text] { prompts_.ShowMessage(window_, QString::fromStdString(text)); });
+    RunOnUiThread(window_, [this, &text] {
+        if (held_)
+            held_->push_back(text);
+        else
+            prompts_.ShowMessage(window_, QString::fromStdString(text));
+    });
 }
 
 std::optional<std::string> WindowLinkHost::AskPassword() {

@@ -6,6 +6,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "link/LinkHost.h"
 
@@ -30,11 +34,27 @@ class WindowLinkHost : public LinkHost {
     // returned, when it would act late.
     void LetInputThrough(std::function<bool()> letThrough) { letThrough_ = std::move(letThrough); }
 
+    // While a Held lives, the link's messages are kept instead of shown, for the window to
+    // show them within its own message about the operation.
+    class Held {
+      public:
+        explicit Held(WindowLinkHost& host) : host_(host) { host_.held_.emplace(); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held() { host_.held_.reset(); }
+        // The messages kept so far, in the order the link gave them.
+        std::vector<std::string> Take() { return std::exchange(*host_.held_, {}); }
+
+      private:
+        WindowLinkHost& host_;
+    };
+
   private:
     QWidget* window_;  // not owned; outlives the host
     Prompts& prompts_;
     Handler handler_;
     std::function<bool()> letThrough_;
+    std::optional<std::vector<std::string>> held_;  // while messages are held
 };
 
 }  // namespace tunewise::ui

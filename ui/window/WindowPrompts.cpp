@@ -24,7 +24,7 @@ auto WindowPrompts::Asking(Ask&& ask) {
 
 void WindowPrompts::ShowMessage(QWidget* owner, const QString& text) {
     if (feedback_ != nullptr)
-        feedback_->Fail();
+        feedback_->Fail(text.toStdString());
     Asking([&] { prompts_.ShowMessage(owner, text); });
 }
 
@@ -52,6 +52,10 @@ QString WindowPrompts::SaveConfigFile(QWidget* owner, const QString& proposedNam
 
 bool WindowPrompts::AskYesNo(QWidget* owner, const QString& text) {
     return Asking([&] { return prompts_.AskYesNo(owner, text); });
+}
+
+EditsChoice WindowPrompts::AskSaveDiscard(QWidget* owner, const QString& text) {
+    return Asking([&] { return prompts_.AskSaveDiscard(owner, text); });
 }
 
 }  // namespace tunewise::ui

@@ -23,6 +23,7 @@ class WindowPrompts : public Prompts {
     QString OpenConfigFile(QWidget* owner) override;
     QString SaveConfigFile(QWidget* owner, const QString& proposedName) override;
     bool AskYesNo(QWidget* owner, const QString& text) override;
+    EditsChoice AskSaveDiscard(QWidget* owner, const QString& text) override;
 
   private:
     // Runs `ask` with the busy look lifted.

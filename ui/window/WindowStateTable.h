@@ -1,6 +1,7 @@
 // The main window's states and, for each, which of its controls are enabled and how the Search
-// and Connect buttons look. This table is the one place that says so:
-// MultiKDR_userconfigDlg::ApplyState sets every control from its state's row.
+// and Connect buttons look; and the transitions between them. These tables are the one place
+// that says so: the window keeps its state in one member, changes it only by a transition of
+// the table, and then sets every control from the new state's row.
 #pragma once
 
 #include <array>
@@ -67,15 +68,72 @@ constexpr const WindowStateRow& RowOf(MainWindowState state) {
     return kWindowStateTable[static_cast<std::size_t>(state)];
 }
 
-// The state of each mode once it has no link, has an open link, is connected.
-constexpr MainWindowState IdleState(bool serial) {
-    return serial ? MainWindowState::SerialIdle : MainWindowState::EthernetIdle;
+constexpr bool IsSerial(MainWindowState state) {
+    using enum MainWindowState;
+    return state == SerialIdle || state == SerialChecking || state == SerialConnected;
 }
-constexpr MainWindowState CheckingState(bool serial) {
-    return serial ? MainWindowState::SerialChecking : MainWindowState::EthernetChecking;
+constexpr bool IsConnected(MainWindowState state) {
+    return state == MainWindowState::SerialConnected || state == MainWindowState::EthernetConnected;
 }
-constexpr MainWindowState ConnectedState(bool serial) {
-    return serial ? MainWindowState::SerialConnected : MainWindowState::EthernetConnected;
+
+// What moves the window from one state to another.
+enum class WindowEvent : std::uint8_t {
+    ChooseSerial,    // the operator picks the Serial link
+    ChooseEthernet,  // ... or the Ethernet link
+    SearchStarts,
+    SearchEnds,      // stopped by the operator or run out
+    LinkOpens,       // the port or the session is open; the product information is checked
+    DeviceAccepted,  // the device is of a supported model: connected
+    LinkCloses,      // disconnected, or the device was refused
+};
+
+struct WindowTransition {
+    MainWindowState from;
+    WindowEvent event;
+    MainWindowState to;
+    const char* connectToolTip;  // the Connect button's tool tip from now on; none: unchanged
+};
+
+namespace window_state_rows {
+using enum WindowEvent;
+inline constexpr const char* kDisconnectTip = "Disconnect to the select device.";
+inline constexpr const char* kConnectTip = "connect to the select device.";
+// clang-format off
+inline constexpr WindowTransition kTransitions[] = {
+    // from              event           to                 Connect's tool tip
+    {EthernetIdle,      ChooseEthernet, EthernetIdle,      nullptr},
+    {EthernetIdle,      ChooseSerial,   SerialIdle,        nullptr},
+    {SerialIdle,        ChooseSerial,   SerialIdle,        nullptr},
+    {SerialIdle,        ChooseEthernet, EthernetIdle,      nullptr},
+    {EthernetIdle,      SearchStarts,   Searching,         nullptr},
+    {Searching,         SearchEnds,     EthernetIdle,      nullptr},
+    {EthernetIdle,      LinkOpens,      EthernetChecking,  nullptr},
+    {SerialIdle,        LinkOpens,      SerialChecking,    nullptr},
+    {EthernetChecking,  DeviceAccepted, EthernetConnected, kDisconnectTip},
+    {SerialChecking,    DeviceAccepted, SerialConnected,   kDisconnectTip},
+    {EthernetChecking,  LinkCloses,     EthernetIdle,      nullptr},
+    {SerialChecking,    LinkCloses,     SerialIdle,        nullptr},
+    {EthernetConnected, LinkCloses,     EthernetIdle,      kConnectTip},
+    {SerialConnected,   LinkCloses,     SerialIdle,        kConnectTip},
+};
+// clang-format on
+}  // namespace window_state_rows
+inline constexpr const auto& kWindowTransitions = window_state_rows::kTransitions;
+
+// The transition `event` makes from `from`; none when the event means nothing there.
+constexpr const WindowTransition* FindTransition(MainWindowState from, WindowEvent event) {
+    for (const WindowTransition& transition : kWindowTransitions)
+        if (transition.from == from && transition.event == event)
+            return &transition;
+    return nullptr;
 }
+
+constexpr bool OneTransitionPerStateAndEvent() {
+    for (const WindowTransition& a : kWindowTransitions)
+        if (FindTransition(a.from, a.event) != &a)
+            return false;
+    return true;
+}
+static_assert(OneTransitionPerStateAndEvent(), "one transition per state and event");
 
 }  // namespace tunewise::ui

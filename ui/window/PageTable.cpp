@@ -1,0 +1,39 @@
+#include "ui/window/PageTable.h"
+
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
+
+namespace tunewise::ui {
+
+namespace {
+
+template <typename Page>
+ConfigPage* Make(const PageMaking& making) {
+    return new Page(making.record, making.parent);
+}
+
+ConfigPage* MakeProductPage(const PageMaking& making) {
+    return new ProductInfo_Dlg(making.record, making.prompts, making.deviceCodePage, making.parent);
+}
+
+}  // namespace
+
+const std::array<PageRow, kPageCount> kPageTable{{
+    {"Product Infomation", ::tunewise::ConfigPage::Product, &MakeProductPage},
+    {"Ethernet Config", ::tunewise::ConfigPage::Ethernet, &Make<EthernetConf_Dlg>},
+    {"Serial Config", ::tunewise::ConfigPage::Serial, &Make<SerialConf_Dlg>},
+    {"Gate Config", ::tunewise::ConfigPage::Gate, &Make<GateConf_Dlg>},
+}};
+
+int PageIndexOf(::tunewise::ConfigPage fields) {
+    if (fields == ::tunewise::ConfigPage::None)
+        return -1;
+    for (int page = 0; page < kPageCount; ++page)
+        if (kPageTable[static_cast<std::size_t>(page)].fields == fields)
+            return page;
+    return -1;
+}
+
+}  // namespace tunewise::ui
