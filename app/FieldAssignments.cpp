@@ -19,8 +19,7 @@ FieldAssignments FieldAssignments::Parse(std::span<const std::string> args,
         const std::string key = arg.substr(0, equals);
         const std::string value = arg.substr(equals + 1);
         const auto ref = FieldTable::FindKey(key);
-        if (!ref || ref->field->block == FieldBlock::None ||
-            ref->field->element == FileElement::Product) {
+        if (!ref || ref->field->listing != FieldListing::Config) {
             result.errors_.push_back(key + ": no such field (`show` lists them)");
             continue;
         }

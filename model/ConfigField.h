@@ -26,6 +26,7 @@ enum class FieldKind : std::uint8_t {
     Ipv4,     // dotted quad
     Text,     // device text up to a byte limit
     EndData,  // end-data word: "*", "0D", "!0A" (or "0x0041" for a word no text form holds)
+    Mac,      // six bytes, "12:34:56:78:90:AB" (the value is the six bytes as a string)
 };
 
 // How many of the field there are: one per device, per serial port or per gate. An indexed
@@ -34,6 +35,10 @@ enum class FieldScope : std::uint8_t { Device, SerialPort, Gate };
 
 // Which block of the record holds the field's bytes.
 enum class FieldBlock : std::uint8_t { None, ConfigImage, ProductInfo };
+
+// Where `show` lists the field: among the product lines that come first, among the
+// configuration, or not at all (the field is then only in the file).
+enum class FieldListing : std::uint8_t { Config, Product, Hidden };
 
 // The page of the window that edits the field; None: no page does.
 enum class ConfigPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
@@ -89,6 +94,9 @@ enum class FileRead : std::uint8_t {
 
 struct ConfigField {
     std::string_view key;  // the file's attribute name, without index
+    // The key `show` prints and `set` takes where it is not the file's ("model" for the
+    // file's "name"); empty: the same.
+    std::string_view shownKey = {};
     FieldScope scope = FieldScope::Device;
     FieldKind kind = FieldKind::Number;
     FieldBlock block = FieldBlock::ConfigImage;
@@ -102,6 +110,11 @@ struct ConfigField {
     bool settable = true;  // changed by `set`; the others are shown and carried only
     bool secret = false;   // never shown: masked in `show`, "changed" in change lists
     ConfigPage page = PageOfScope(block, scope);
+    FieldListing listing = FieldListing::Config;
+    // The device's identity in the INFO summary: its caption there and its place among those
+    // lines (1 first); 0: not among them.
+    std::string_view caption = {};
+    std::uint8_t summaryLine = 0;
 
     FieldValue (*get)(const ProductDataStruct& record, std::uint8_t index) = nullptr;
     // Stores through the record's accessor, with its clamps; false when the record refused
@@ -118,6 +131,8 @@ struct ConfigField {
     std::uint8_t Count() const;
     // Start of entry `index` in the field's block.
     std::size_t EntryOffset(std::uint8_t index) const;
+    // The key people write, without index.
+    std::string_view PeopleKey() const { return shownKey.empty() ? key : shownKey; }
     // "ethport[1]", or the bare key for a field of the device.
     std::string KeyAt(std::uint8_t index) const;
 };

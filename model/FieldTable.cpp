@@ -86,6 +86,10 @@ template <auto Setter>
 bool SetText(ProductDataStruct& r, std::uint8_t, const FieldValue& v) {
     return (r.*Setter)(Text(v)) == 0;
 }
+FieldValue GetMac(const ProductDataStruct& r, std::uint8_t) {
+    const Mac mac = r.GetMac();
+    return std::string(mac.begin(), mac.end());
+}
 template <std::uint8_t Slot>
 FieldValue GetEndWord(const ProductDataStruct& r, std::uint8_t n) {
     return static_cast<std::uint32_t>(r.GetFetEndWord(n, Slot));
@@ -135,24 +139,66 @@ constexpr ConfigField EndDataRow(std::string_view key) {
 // The rows, in the order of the configuration file. Offsets of port and gate fields are
 // within their entry.
 const std::array kFields = std::to_array<ConfigField>({
-    // <Product>: what the file says about the device it came from.
+    // The product lines: who made the device, what it is and which one. The model, the
+    // parameter id and the version are also what the file's <Product> says.
+    {.key = "company",
+     .kind = K::Text,
+     .block = FieldBlock::ProductInfo,
+     .offset = 0,
+     .size = 16,
+     .max = 16,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Company",
+     .summaryLine = 2,
+     .get = GetText<&P::GetCompany>,
+     .set = SetNothing},
     {.key = "name",
+     .shownKey = "model",
      .kind = K::Text,
      .block = FieldBlock::ProductInfo,
      .offset = 16,
      .size = 20,
      .max = 19,
      .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Model",
+     .summaryLine = 1,
      .get = GetText<&P::GetModelName>,
      .set = SetNothing,
      .element = E::Product,
      .fileWrite = W::Text},
+    {.key = "mac",
+     .kind = K::Mac,
+     .block = FieldBlock::ProductInfo,
+     .offset = 36,
+     .size = 6,
+     .max = 6,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "MAC",
+     .summaryLine = 4,
+     .get = GetMac,
+     .set = SetNothing},
+    {.key = "serial",
+     .kind = K::Text,
+     .block = FieldBlock::ProductInfo,
+     .offset = 42,
+     .size = 86,
+     .max = 86,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Serial number",
+     .summaryLine = 3,
+     .get = GetText<&P::GetSerialNo>,
+     .set = SetNothing},
     {.key = "paraID",
      .kind = K::HexWord,
      .offset = 0,
      .size = 2,
      .max = 0xFFFF,
      .settable = false,
+     .listing = FieldListing::Hidden,
      .get = GetOne<&P::GetParaId>,
      .set = SetNothing,
      .element = E::Product,
@@ -163,6 +209,9 @@ const std::array kFields = std::to_array<ConfigField>({
      .size = 2,
      .max = 0xFFFF,
      .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Firmware",
+     .summaryLine = 5,
      .get = GetOne<&P::GetVer>,
      .set = SetNothing,
      .element = E::Product,
@@ -327,6 +376,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .block = FieldBlock::None,
      .max = 1,
      .settable = false,
+     .listing = FieldListing::Hidden,
      .get = GetEnabled,
      .set = SetNothing,
      .element = E::Gate,
@@ -447,6 +497,8 @@ const std::array kFields = std::to_array<ConfigField>({
      .size = 31,
      .max = 30,
      .page = ConfigPage::Product,
+     .caption = "Description",
+     .summaryLine = 6,
      .get = GetText<&P::GetDescription>,
      .set = SetText<&P::SetDescription>,
      .element = E::Etc,
@@ -490,7 +542,7 @@ std::size_t ConfigField::EntryOffset(std::uint8_t index) const {
 }
 
 std::string ConfigField::KeyAt(std::uint8_t index) const {
-    std::string text(key);
+    std::string text(PeopleKey());
     if (Indexed())
         text += "[" + std::to_string(index) + "]";
     return text;
@@ -541,8 +593,10 @@ const ConfigField& FieldTable::Get(std::string_view key, FieldScope scope) {
 std::optional<FieldRef> FieldTable::FindKey(std::string_view key) {
     const std::size_t open = key.find('[');
     if (open == std::string_view::npos) {
-        if (const ConfigField* field = Find(key, FieldScope::Device))
-            return FieldRef{field, 0};
+        for (const ConfigField& field : kFields) {
+            if (field.scope == FieldScope::Device && field.PeopleKey() == key)
+                return FieldRef{&field, 0};
+        }
         return std::nullopt;
     }
     const std::string_view name = key.substr(0, open);

@@ -61,9 +61,14 @@ TEST(FieldTable, FieldsSitWhereTheDeviceKeepsThem) {
 
 TEST(FieldTable, KeysAreFoundOnlyAsPeopleWriteThem) {
     for (const char* key : {"ethport", "ethport[4]", "bps[-1]", "ip[0]", "bogus", "dlyT[",
-                            "ethport[1]x", "ethport[01]", ""}) {
+                            "ethport[1]x", "ethport[01]", "", "name"}) {
         EXPECT_FALSE(FieldTable::FindKey(key)) << key;
     }
+    // The model is "model" to people and "name" in the file.
+    const auto model = FieldTable::FindKey("model");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->field, FieldTable::FindInFile(FileElement::Product, "name"));
+    EXPECT_EQ(model->Key(), "model");
     const auto ethernet = FieldTable::FindKey("dlyT");
     const auto serial = FieldTable::FindKey("dlyT[2]");
     ASSERT_TRUE(ethernet && serial);
