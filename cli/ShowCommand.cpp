@@ -42,7 +42,7 @@ Lines FieldLines(const ProductDataStruct& r, const DeviceText& text, FieldListin
         if (field.kind == FieldKind::Number || field.kind == FieldKind::Flag) {
             line.json = line.value;
         } else if (field.kind == FieldKind::HexWord) {
-            line.json = std::to_string(std::get<std::uint32_t>(field.get(r, index)));
+            line.json = std::to_string(std::get<std::uint32_t>(FieldRef{&field, index}.Get(r)));
         }
         lines.push_back(std::move(line));
     }

@@ -41,22 +41,22 @@ enum class FieldBlock : std::uint8_t { None, ConfigImage, ProductInfo };
 enum class FieldListing : std::uint8_t { Config, Product, Hidden };
 
 // The page of the window that edits the field; None: no page does.
-enum class ConfigPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
+enum class FieldPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
 
 // Where a field of the configuration image is edited unless its row says otherwise: a port's
 // on the serial page, a gate's on the gate page, the device's on the Ethernet page.
-constexpr ConfigPage PageOfScope(FieldBlock block, FieldScope scope) {
+constexpr FieldPage PageOfScope(FieldBlock block, FieldScope scope) {
     if (block != FieldBlock::ConfigImage)
-        return ConfigPage::None;
+        return FieldPage::None;
     switch (scope) {
         case FieldScope::SerialPort:
-            return ConfigPage::Serial;
+            return FieldPage::Serial;
         case FieldScope::Gate:
-            return ConfigPage::Gate;
+            return FieldPage::Gate;
         case FieldScope::Device:
             break;
     }
-    return ConfigPage::Ethernet;
+    return FieldPage::Ethernet;
 }
 
 // The element of the configuration file that carries the field (None: not in the file).
@@ -109,13 +109,16 @@ struct ConfigField {
     std::span<const std::uint32_t> choices = {};  // when not empty, the only values `set` takes
     bool settable = true;  // changed by `set`; the others are shown and carried only
     bool secret = false;   // never shown: masked in `show`, "changed" in change lists
-    ConfigPage page = PageOfScope(block, scope);
+    FieldPage page = PageOfScope(block, scope);
     FieldListing listing = FieldListing::Config;
     // The device's identity in the INFO summary: its caption there and its place among those
     // lines (1 first); 0: not among them.
     std::string_view caption = {};
     std::uint8_t summaryLine = 0;
 
+    // The record's accessors for the field, where it has its own (a flag it reads as 0 or 1,
+    // an address it holds as octets). Without them the row's own bytes are read and stored:
+    // a number little-endian over `size` bytes, clamped to the range; a text up to its NUL.
     FieldValue (*get)(const ProductDataStruct& record, std::uint8_t index) = nullptr;
     // Stores through the record's accessor, with its clamps; false when the record refused
     // the value (a text too long) and kept the old one.
@@ -145,10 +148,10 @@ struct FieldRef {
     std::string Key() const { return field->KeyAt(index); }
     // The bytes of the field in the record's block.
     std::span<const std::uint8_t> Bytes(const ProductDataStruct& record) const;
-    FieldValue Get(const ProductDataStruct& record) const { return field->get(record, index); }
-    bool Set(ProductDataStruct& record, const FieldValue& value) const {
-        return field->set(record, index, value);
-    }
+    FieldValue Get(const ProductDataStruct& record) const;
+    // False when the value was refused (a text too long) and the old one kept. The product
+    // information is the device's own and never stored.
+    bool Set(ProductDataStruct& record, const FieldValue& value) const;
 };
 
 }  // namespace tunewise

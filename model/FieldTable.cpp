@@ -1,5 +1,6 @@
 #include "model/FieldTable.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <type_traits>
@@ -486,7 +487,7 @@ constexpr std::array kFields = std::to_array<ConfigField>({
      .max = layout::kTelnetPwLen - 1,
      .settable = false,
      .secret = true,
-     .page = ConfigPage::Product,
+     .page = FieldPage::Product,
      .get = GetText<&P::GetTelnetPw>,
      .set = SetText<&P::SetTelnetPw>,
      .element = E::Etc,
@@ -497,7 +498,7 @@ constexpr std::array kFields = std::to_array<ConfigField>({
      .offset = layout::kDescription,
      .size = layout::kDescriptionLen,
      .max = layout::kDescriptionLen - 1,
-     .page = ConfigPage::Product,
+     .page = FieldPage::Product,
      .caption = "Description",
      .summaryLine = 6,
      .get = GetText<&P::GetDescription>,
@@ -562,6 +563,43 @@ std::span<const std::uint8_t> FieldRef::Bytes(const ProductDataStruct& record) c
             break;
     }
     return {};
+}
+
+FieldValue FieldRef::Get(const ProductDataStruct& record) const {
+    if (field->get)
+        return field->get(record, index);
+    const auto bytes = Bytes(record);
+    if (field->kind == FieldKind::Mac)
+        return std::string(bytes.begin(), bytes.end());
+    if (field->kind == FieldKind::Text)
+        return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
+    std::uint32_t number = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        number = number << 8 | bytes[i];
+    return number;
+}
+
+bool FieldRef::Set(ProductDataStruct& record, const FieldValue& value) const {
+    if (field->set)
+        return field->set(record, index, value);
+    if (field->block != FieldBlock::ConfigImage)
+        return true;
+    const std::size_t start = field->EntryOffset(index) + field->offset;
+    if (const auto* given = std::get_if<std::string>(&value)) {
+        const std::string_view text(given->data(), std::min(given->size(), given->find('\0')));
+        if (text.size() > field->max || text.size() >= field->size)
+            return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            record.SetImageU8(start + i, static_cast<std::uint8_t>(text[i]));
+        record.SetImageU8(start + text.size(), 0);
+        return true;
+    }
+    const std::uint64_t number =
+        std::clamp<std::uint64_t>(Number(value), std::uint64_t{field->min} * field->scale,
+                                  std::uint64_t{field->max} * field->scale);
+    for (std::size_t i = 0; i < field->size; ++i)
+        record.SetImageU8(start + i, static_cast<std::uint8_t>(number >> (8 * i)));
+    return true;
 }
 
 std::span<const ConfigField> FieldTable::Fields() {

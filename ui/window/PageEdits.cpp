@@ -15,12 +15,12 @@ namespace {
 
 const QString kMark = QStringLiteral(" *");
 
-static_assert(PageEdits::kPages == static_cast<int>(ConfigPage::Gate),
+static_assert(PageEdits::kPages == static_cast<int>(FieldPage::Gate),
               "one tab per page of the field table");
 
 // The index of the tab that shows `field`, or -1 for a field no page edits.
 int PageOf(const ConfigField& field) {
-    return field.page == ConfigPage::None ? -1 : static_cast<int>(field.page) - 1;
+    return field.page == FieldPage::None ? -1 : static_cast<int>(field.page) - 1;
 }
 
 }  // namespace
