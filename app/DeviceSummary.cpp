@@ -1,8 +1,10 @@
 #include "app/DeviceSummary.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/FieldTable.h"
 #include "model/FieldText.h"
-#include "model/ValueText.h"
 
 namespace tunewise {
 
@@ -13,13 +15,25 @@ std::string FieldLine(const ProductDataStruct& record, const DeviceText& text, F
                       std::uint8_t index) {
     std::string line;
     for (const ConfigField& field : FieldTable::Fields()) {
-        if (field.scope != scope || field.block != FieldBlock::ConfigImage ||
-            field.element == FileElement::Product)
+        if (field.scope != scope || field.listing != FieldListing::Config)
             continue;
         line += (line.empty() ? "" : ", ") + std::string(field.key) + "=" +
                 FieldText::Shown({&field, index}, record, text);
     }
     return line;
+}
+
+// The rows that say which device it is, in the order of their summary lines.
+std::vector<const ConfigField*> IdentityFields() {
+    std::vector<const ConfigField*> fields;
+    for (const ConfigField& field : FieldTable::Fields()) {
+        if (field.summaryLine != 0)
+            fields.push_back(&field);
+    }
+    std::sort(fields.begin(), fields.end(), [](const ConfigField* a, const ConfigField* b) {
+        return a->summaryLine < b->summaryLine;
+    });
+    return fields;
 }
 
 }  // namespace
@@ -30,12 +44,8 @@ std::string DeviceSummary(const ProductDataStruct& record, const DeviceText& tex
     const auto add = [&out](const std::string& name, const std::string& value) {
         out += name + ": " + value + "\n";
     };
-    add("Model", text.ToUtf8(record.GetModelName()));
-    add("Company", text.ToUtf8(record.GetCompany()));
-    add("Serial number", text.ToUtf8(record.GetSerialNo()));
-    add("MAC", MacText(record.GetMac()));
-    add("Firmware", VersionText(record.GetVer()));
-    add("Description", text.ToUtf8(record.GetDescription()));
+    for (const ConfigField* field : IdentityFields())
+        add(std::string(field->caption), FieldText::Shown({field, 0}, record, text));
     add("Connected", link);
     out += "\n";
     add("Device", FieldLine(record, text, FieldScope::Device, 0));

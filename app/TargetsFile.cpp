@@ -148,37 +148,6 @@ std::string TargetProblem::Text() const {
     return text + ": " + message;
 }
 
-std::optional<Mac> ParseMac(std::string_view text) {
-    if (text.size() != 17)
-        return std::nullopt;
-    const char separator = text[2];
-    if (separator != ':' && separator != '-')
-        return std::nullopt;
-    Mac mac{};
-    for (std::size_t n = 0; n < mac.size(); ++n) {
-        const std::size_t at = n * 3;
-        if (n > 0 && text[at - 1] != separator)
-            return std::nullopt;
-        unsigned value = 0;
-        for (std::size_t k = at; k < at + 2; ++k) {
-            const char c = text[k];
-            unsigned digit = 0;
-            if (c >= '0' && c <= '9') {
-                digit = static_cast<unsigned>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                digit = static_cast<unsigned>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                digit = static_cast<unsigned>(c - 'A' + 10);
-            } else {
-                return std::nullopt;
-            }
-            value = value * 16 + digit;
-        }
-        mac[n] = static_cast<std::uint8_t>(value);
-    }
-    return mac;
-}
-
 TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage) {
     TargetsFile file;
     std::vector<Record> records = SplitRecords(text, file.problems_);

@@ -61,7 +61,4 @@ class TargetsFile {
     std::vector<TargetProblem> problems_;
 };
 
-// "00:1B:51:27:04:01" (or with '-'), either case; nothing otherwise.
-std::optional<Mac> ParseMac(std::string_view text);
-
 }  // namespace tunewise

@@ -32,13 +32,16 @@ int RunSet(CliContext& context, const SetArgs& args) {
     const std::vector<std::string>& values = args.values;
     const bool dryRun = args.dryRun;
     const DeviceText text(context.options.deviceCodePage);
-    const FieldAssignments assignments = FieldAssignments::Parse(values, text);
+    // Every line `show` prints is taken; what only the device can judge (a read-only field,
+    // a value the tool does not set) is judged once its configuration is loaded.
+    const FieldAssignments assignments =
+        FieldAssignments::Parse(values, text, OutsideValues::Deferred);
     if (!assignments.Ok())
         return UsageErrors(assignments.Errors());
 
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
-    if (const auto problems = assignments.CheckReadOnly(context.record); !problems.empty()) {
+    if (const auto problems = assignments.CheckAgainst(context.record); !problems.empty()) {
         DisconnectDevice(context);
         return UsageErrors(problems);
     }

@@ -13,7 +13,6 @@
 #include "model/DeviceText.h"
 #include "model/FieldTable.h"
 #include "model/FieldText.h"
-#include "model/ValueText.h"
 
 namespace tunewise::cli {
 
@@ -31,31 +30,28 @@ Shown TextLine(std::string key, std::string value) {
 }
 using Lines = std::vector<Shown>;
 
-Lines ProductLines(const ProductDataStruct& r, const DeviceText& text) {
-    return {TextLine("company", text.ToUtf8(r.GetCompany())),
-            TextLine("model", text.ToUtf8(r.GetModelName())), TextLine("mac", MacText(r.GetMac())),
-            TextLine("serial", text.ToUtf8(r.GetSerialNo())),
-            TextLine("ver", VersionText(r.GetVer()))};
-}
-
-// The configuration fields a device's record holds for this scope and index.
-Lines FieldLines(const ProductDataStruct& r, const DeviceText& text, FieldScope scope,
-                 std::uint8_t index) {
+// The fields `show` lists among `listing` for this scope and index, in the table's order.
+Lines FieldLines(const ProductDataStruct& r, const DeviceText& text, FieldListing listing,
+                 FieldScope scope, std::uint8_t index) {
     Lines lines;
     for (const ConfigField& field : FieldTable::Fields()) {
-        if (field.scope != scope || field.block != FieldBlock::ConfigImage ||
-            field.element == FileElement::Product) {
+        if (field.scope != scope || field.listing != listing)
             continue;
-        }
-        Shown line = TextLine(std::string(field.key), FieldText::Shown({&field, index}, r, text));
+        Shown line =
+            TextLine(std::string(field.PeopleKey()), FieldText::Shown({&field, index}, r, text));
         if (field.kind == FieldKind::Number || field.kind == FieldKind::Flag) {
             line.json = line.value;
         } else if (field.kind == FieldKind::HexWord) {
-            line.json = std::to_string(std::get<std::uint32_t>(field.get(r, index)));
+            line.json = std::to_string(std::get<std::uint32_t>(FieldRef{&field, index}.Get(r)));
         }
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+Lines ConfigLines(const ProductDataStruct& r, const DeviceText& text, FieldScope scope,
+                  std::uint8_t index) {
+    return FieldLines(r, text, FieldListing::Config, scope, index);
 }
 
 std::string JsonObject(const Lines& lines) {
@@ -70,7 +66,7 @@ std::string JsonArray(const ProductDataStruct& r, const DeviceText& text, FieldS
                       std::uint8_t count) {
     std::string out = "[";
     for (std::uint8_t n = 0; n < count; ++n)
-        out += (n == 0 ? "\n    " : ",\n    ") + JsonObject(FieldLines(r, text, scope, n));
+        out += (n == 0 ? "\n    " : ",\n    ") + JsonObject(ConfigLines(r, text, scope, n));
     return out + "]";
 }
 
@@ -86,25 +82,26 @@ int RunShow(CliContext& context) {
     DisconnectDevice(context);
 
     const DeviceText text(context.options.deviceCodePage);
-    const Lines general = FieldLines(record, text, FieldScope::Device, 0);
+    const Lines product = FieldLines(record, text, FieldListing::Product, FieldScope::Device, 0);
+    const Lines general = ConfigLines(record, text, FieldScope::Device, 0);
     if (context.options.json) {
         std::string config = JsonObject(general);
         config.pop_back();
-        std::cout << "{\"product\": " << JsonObject(ProductLines(record, text))
-                  << ",\n \"config\": " << config << ",\n  \"serial\": "
+        std::cout << "{\"product\": " << JsonObject(product) << ",\n \"config\": " << config
+                  << ",\n  \"serial\": "
                   << JsonArray(record, text, FieldScope::SerialPort, record.GetSerialCount())
                   << ",\n  \"gates\": "
                   << JsonArray(record, text, FieldScope::Gate, record.GetGateCount()) << "}}\n";
         context.jsonPrinted = true;
         return kExitOk;
     }
-    PrintText(ProductLines(record, text));
+    PrintText(product);
     PrintText(general);
     for (std::uint8_t n = 0; n < record.GetSerialCount(); ++n)
-        PrintText(FieldLines(record, text, FieldScope::SerialPort, n),
+        PrintText(ConfigLines(record, text, FieldScope::SerialPort, n),
                   "[" + std::to_string(n) + "]");
     for (std::uint8_t n = 0; n < record.GetGateCount(); ++n)
-        PrintText(FieldLines(record, text, FieldScope::Gate, n), "[" + std::to_string(n) + "]");
+        PrintText(ConfigLines(record, text, FieldScope::Gate, n), "[" + std::to_string(n) + "]");
     return kExitOk;
 }
 

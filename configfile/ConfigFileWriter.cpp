@@ -44,7 +44,7 @@ std::uint32_t Number(const FieldValue& value) {
 // The attribute text of one field of port or gate `index`, as its row says to write it.
 std::string FileText(const ConfigField& field, std::uint8_t index, const ProductDataStruct& record,
                      const DeviceText& text) {
-    const FieldValue value = field.get(record, index);
+    const FieldValue value = FieldRef{&field, index}.Get(record);
     switch (field.fileWrite) {
         case FileWrite::Dec:
             return Dec(Number(value) / field.scale);

@@ -31,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
 
-    const FieldAssignments assignments = FieldAssignments::Parse(args, text);
+    const FieldAssignments assignments =
+        FieldAssignments::Parse(args, text, OutsideValues::Deferred);
     fuzz::Check(assignments.Errors().size() + assignments.Values().size() == args.size(),
                 "every argument is either a value or a problem");
     fuzz::Check(assignments.Ok() == assignments.Errors().empty(), "Ok means no problems");
-    assignments.CheckReadOnly(connected);
+    assignments.CheckAgainst(connected);
 
     ProductDataStruct applied = connected;
     assignments.ApplyTo(applied);
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const FieldAssignment& assignment : assignments.Values()) {
         const FieldRef& ref = assignment.ref;
-        if (assignment.keep || !ref.field->settable || ref.field->secret)
+        if (assignment.keep || !ref.field->settable || ref.field->secret ||
+            !assignment.outside.empty())
             continue;
         const std::vector<std::string> shown = {ref.Key() + "=" +
                                                 FieldText::Shown(ref, applied, text)};

@@ -26,6 +26,7 @@ enum class FieldKind : std::uint8_t {
     Ipv4,     // dotted quad
     Text,     // device text up to a byte limit
     EndData,  // end-data word: "*", "0D", "!0A" (or "0x0041" for a word no text form holds)
+    Mac,      // six bytes, "12:34:56:78:90:AB" (the value is the six bytes as a string)
 };
 
 // How many of the field there are: one per device, per serial port or per gate. An indexed
@@ -35,23 +36,27 @@ enum class FieldScope : std::uint8_t { Device, SerialPort, Gate };
 // Which block of the record holds the field's bytes.
 enum class FieldBlock : std::uint8_t { None, ConfigImage, ProductInfo };
 
+// Where `show` lists the field: among the product lines that come first, among the
+// configuration, or not at all (the field is then only in the file).
+enum class FieldListing : std::uint8_t { Config, Product, Hidden };
+
 // The page of the window that edits the field; None: no page does.
-enum class ConfigPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
+enum class FieldPage : std::uint8_t { None, Product, Ethernet, Serial, Gate };
 
 // Where a field of the configuration image is edited unless its row says otherwise: a port's
 // on the serial page, a gate's on the gate page, the device's on the Ethernet page.
-constexpr ConfigPage PageOfScope(FieldBlock block, FieldScope scope) {
+constexpr FieldPage PageOfScope(FieldBlock block, FieldScope scope) {
     if (block != FieldBlock::ConfigImage)
-        return ConfigPage::None;
+        return FieldPage::None;
     switch (scope) {
         case FieldScope::SerialPort:
-            return ConfigPage::Serial;
+            return FieldPage::Serial;
         case FieldScope::Gate:
-            return ConfigPage::Gate;
+            return FieldPage::Gate;
         case FieldScope::Device:
             break;
     }
-    return ConfigPage::Ethernet;
+    return FieldPage::Ethernet;
 }
 
 // The element of the configuration file that carries the field (None: not in the file).
@@ -89,6 +94,9 @@ enum class FileRead : std::uint8_t {
 
 struct ConfigField {
     std::string_view key;  // the file's attribute name, without index
+    // The key `show` prints and `set` takes where it is not the file's ("model" for the
+    // file's "name"); empty: the same.
+    std::string_view shownKey = {};
     FieldScope scope = FieldScope::Device;
     FieldKind kind = FieldKind::Number;
     FieldBlock block = FieldBlock::ConfigImage;
@@ -101,8 +109,16 @@ struct ConfigField {
     std::span<const std::uint32_t> choices = {};  // when not empty, the only values `set` takes
     bool settable = true;  // changed by `set`; the others are shown and carried only
     bool secret = false;   // never shown: masked in `show`, "changed" in change lists
-    ConfigPage page = PageOfScope(block, scope);
+    FieldPage page = PageOfScope(block, scope);
+    FieldListing listing = FieldListing::Config;
+    // The device's identity in the INFO summary: its caption there and its place among those
+    // lines (1 first); 0: not among them.
+    std::string_view caption = {};
+    std::uint8_t summaryLine = 0;
 
+    // The record's accessors for the field, where it has its own (a flag it reads as 0 or 1,
+    // an address it holds as octets). Without them the row's own bytes are read and stored:
+    // a number little-endian over `size` bytes, clamped to the range; a text up to its NUL.
     FieldValue (*get)(const ProductDataStruct& record, std::uint8_t index) = nullptr;
     // Stores through the record's accessor, with its clamps; false when the record refused
     // the value (a text too long) and kept the old one.
@@ -118,6 +134,8 @@ struct ConfigField {
     std::uint8_t Count() const;
     // Start of entry `index` in the field's block.
     std::size_t EntryOffset(std::uint8_t index) const;
+    // The key people write, without index.
+    std::string_view PeopleKey() const { return shownKey.empty() ? key : shownKey; }
     // "ethport[1]", or the bare key for a field of the device.
     std::string KeyAt(std::uint8_t index) const;
 };
@@ -130,10 +148,10 @@ struct FieldRef {
     std::string Key() const { return field->KeyAt(index); }
     // The bytes of the field in the record's block.
     std::span<const std::uint8_t> Bytes(const ProductDataStruct& record) const;
-    FieldValue Get(const ProductDataStruct& record) const { return field->get(record, index); }
-    bool Set(ProductDataStruct& record, const FieldValue& value) const {
-        return field->set(record, index, value);
-    }
+    FieldValue Get(const ProductDataStruct& record) const;
+    // False when the value was refused (a text too long) and the old one kept. The product
+    // information is the device's own and never stored.
+    bool Set(ProductDataStruct& record, const FieldValue& value) const;
 };
 
 }  // namespace tunewise

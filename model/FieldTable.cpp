@@ -1,5 +1,6 @@
 #include "model/FieldTable.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <type_traits>
@@ -86,6 +87,10 @@ template <auto Setter>
 bool SetText(ProductDataStruct& r, std::uint8_t, const FieldValue& v) {
     return (r.*Setter)(Text(v)) == 0;
 }
+FieldValue GetMac(const ProductDataStruct& r, std::uint8_t) {
+    const Mac mac = r.GetMac();
+    return std::string(mac.begin(), mac.end());
+}
 template <std::uint8_t Slot>
 FieldValue GetEndWord(const ProductDataStruct& r, std::uint8_t n) {
     return static_cast<std::uint32_t>(r.GetFetEndWord(n, Slot));
@@ -121,7 +126,7 @@ constexpr ConfigField EndDataRow(std::string_view key) {
     return {.key = key,
             .scope = S::Gate,
             .kind = K::EndData,
-            .offset = 20 + 2 * Slot,
+            .offset = layout::kGateFetEndData + 2 * Slot,
             .size = 2,
             .max = 0xFFFF,
             .get = GetEndWord<Slot>,
@@ -132,37 +137,83 @@ constexpr ConfigField EndDataRow(std::string_view key) {
             .fileBits = 16};
 }
 
-// The rows, in the order of the configuration file. Offsets of port and gate fields are
-// within their entry.
-const std::array kFields = std::to_array<ConfigField>({
-    // <Product>: what the file says about the device it came from.
-    {.key = "name",
+// The rows, in the order of the configuration file. Offsets and text widths are the record's
+// layout (ProductDataStruct.h); offsets of port and gate fields are within their entry. The
+// ranges are stated here only: `set`, the pages and the record's clamping setters read them.
+constexpr std::array kFields = std::to_array<ConfigField>({
+    // The product lines: who made the device, what it is and which one. The model, the
+    // parameter id and the version are also what the file's <Product> says.
+    {.key = "company",
      .kind = K::Text,
      .block = FieldBlock::ProductInfo,
-     .offset = 16,
-     .size = 20,
-     .max = 19,
+     .offset = layout::kCompany,
+     .size = layout::kCompanyLen,
+     .max = layout::kCompanyLen,
      .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Company",
+     .summaryLine = 2,
+     .get = GetText<&P::GetCompany>,
+     .set = SetNothing},
+    {.key = "name",
+     .shownKey = "model",
+     .kind = K::Text,
+     .block = FieldBlock::ProductInfo,
+     .offset = layout::kModel,
+     .size = layout::kModelLen,
+     .max = layout::kModelLen - 1,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Model",
+     .summaryLine = 1,
      .get = GetText<&P::GetModelName>,
      .set = SetNothing,
      .element = E::Product,
      .fileWrite = W::Text},
+    {.key = "mac",
+     .kind = K::Mac,
+     .block = FieldBlock::ProductInfo,
+     .offset = layout::kMac,
+     .size = std::tuple_size_v<Mac>,
+     .max = std::tuple_size_v<Mac>,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "MAC",
+     .summaryLine = 4,
+     .get = GetMac,
+     .set = SetNothing},
+    {.key = "serial",
+     .kind = K::Text,
+     .block = FieldBlock::ProductInfo,
+     .offset = layout::kSerialNo,
+     .size = layout::kSerialNoLen,
+     .max = layout::kSerialNoLen,
+     .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Serial number",
+     .summaryLine = 3,
+     .get = GetText<&P::GetSerialNo>,
+     .set = SetNothing},
     {.key = "paraID",
      .kind = K::HexWord,
-     .offset = 0,
+     .offset = layout::kParaId,
      .size = 2,
      .max = 0xFFFF,
      .settable = false,
+     .listing = FieldListing::Hidden,
      .get = GetOne<&P::GetParaId>,
      .set = SetNothing,
      .element = E::Product,
      .fileWrite = W::Hex},
     {.key = "ver",
      .kind = K::Version,
-     .offset = 2,
+     .offset = layout::kVer,
      .size = 2,
      .max = 0xFFFF,
      .settable = false,
+     .listing = FieldListing::Product,
+     .caption = "Firmware",
+     .summaryLine = 5,
      .get = GetOne<&P::GetVer>,
      .set = SetNothing,
      .element = E::Product,
@@ -171,17 +222,17 @@ const std::array kFields = std::to_array<ConfigField>({
     // <Ethernet> and its <Device0>.
     {.key = "unicast",
      .kind = K::Flag,
-     .offset = 152,
+     .offset = layout::kUnicast,
      .size = 1,
      .max = 1,
-     .get = GetByte<152>,
+     .get = GetByte<layout::kUnicast>,
      .set = SetOne<&P::SetUnicast>,
      .element = E::Ethernet,
      .fileWrite = W::Bin,
      .fileRead = R::Flag},
     {.key = "unicastip",
      .kind = K::Ipv4,
-     .offset = 156,
+     .offset = layout::kUnicastIp,
      .size = 4,
      .max = 0xFFFFFFFF,
      .get = GetIp<&P::GetUnicastIp>,
@@ -190,7 +241,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileWrite = W::Ip8,
      .fileRead = R::IpHalves},
     {.key = "unicycle",
-     .offset = 162,
+     .offset = layout::kUnicycle,
      .size = 2,
      .min = 1,
      .max = 3600,
@@ -202,17 +253,17 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 16},
     {.key = "dhcp",
      .kind = K::Flag,
-     .offset = 116,
+     .offset = layout::kDhcp,
      .size = 1,
      .max = 1,
-     .get = GetByte<116>,
+     .get = GetByte<layout::kDhcp>,
      .set = SetOne<&P::SetDhcp>,
      .element = E::EthernetDevice,
      .fileWrite = W::Bin,
      .fileRead = R::Flag},
     {.key = "ip",
      .kind = K::Ipv4,
-     .offset = 128,
+     .offset = layout::kIp,
      .size = 4,
      .max = 0xFFFFFFFF,
      .get = GetIp<&P::GetIp>,
@@ -222,7 +273,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileRead = R::IpPairs},
     {.key = "submask",
      .kind = K::Ipv4,
-     .offset = 132,
+     .offset = layout::kSubmask,
      .size = 4,
      .max = 0xFFFFFFFF,
      .get = GetIp<&P::GetSubmask>,
@@ -232,7 +283,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileRead = R::IpPairs},
     {.key = "gateway",
      .kind = K::Ipv4,
-     .offset = 136,
+     .offset = layout::kGateway,
      .size = 4,
      .max = 0xFFFFFFFF,
      .get = GetIp<&P::GetGateway>,
@@ -241,7 +292,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileWrite = W::Ip8,
      .fileRead = R::IpPairs},
     {.key = "dlyT",
-     .offset = 176,
+     .offset = layout::kEthDlyT,
      .size = 2,
      .max = 0xFFFF,
      .get = GetOne<&P::GetEthDlyT>,
@@ -251,7 +302,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 16},
     {.key = "phyconf",
      .kind = K::HexWord,
-     .offset = 102,
+     .offset = layout::kPhyConf,
      .size = 2,
      .max = 0xFFFF,
      .get = GetOne<&P::GetPhyConf>,
@@ -261,10 +312,10 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileRead = R::Base16,
      .fileBits = 16},
 
-    // <Serial><Device%d>: entries of 60 bytes from offset 616.
+    // <Serial><Device%d>: one entry per serial port.
     {.key = "bps",
      .scope = S::SerialPort,
-     .offset = 0,
+     .offset = layout::kSerialBps,
      .size = 4,
      .min = BaudRateTable.front(),
      .max = BaudRateTable.back(),
@@ -277,7 +328,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 32},
     {.key = "data",
      .scope = S::SerialPort,
-     .offset = 4,
+     .offset = layout::kSerialData,
      .size = 1,
      .min = 7,
      .max = 8,
@@ -289,7 +340,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 8},
     {.key = "parity",
      .scope = S::SerialPort,
-     .offset = 5,
+     .offset = layout::kSerialParity,
      .size = 1,
      .max = 2,
      .choices = kParities,
@@ -300,7 +351,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 8},
     {.key = "stop",
      .scope = S::SerialPort,
-     .offset = 6,
+     .offset = layout::kSerialStop,
      .size = 1,
      .max = 0xFF,
      .settable = false,
@@ -310,7 +361,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileWrite = W::FixedZero},
     {.key = "dlyT",
      .scope = S::SerialPort,
-     .offset = 8,
+     .offset = layout::kSerialDlyT,
      .size = 2,
      .max = 2000,
      .unit = "ms",
@@ -320,20 +371,21 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileRead = R::Base10,
      .fileBits = 16},
 
-    // <Gate><Gate%d>: entries of 100 bytes from offset 216.
+    // <Gate><Gate%d>: one entry per gate.
     {.key = "enable",
      .scope = S::Gate,
      .kind = K::Flag,
      .block = FieldBlock::None,
      .max = 1,
      .settable = false,
+     .listing = FieldListing::Hidden,
      .get = GetEnabled,
      .set = SetNothing,
      .element = E::Gate,
      .fileWrite = W::FixedOne},
     {.key = "ethport",
      .scope = S::Gate,
-     .offset = 8,
+     .offset = layout::kGateEthPort,
      .size = 2,
      .min = 1,
      .max = 65000,
@@ -344,7 +396,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 16},
     {.key = "timeout",
      .scope = S::Gate,
-     .offset = 4,
+     .offset = layout::kGateTimeout,
      .size = 4,
      .min = 100,
      .max = 3000,
@@ -356,7 +408,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 32},
     {.key = "socktype",
      .scope = S::Gate,
-     .offset = 2,
+     .offset = layout::kGateSockType,
      .size = 1,
      .max = 1,
      .choices = kSockTypes,
@@ -367,7 +419,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 8},
     {.key = "multiconn",
      .scope = S::Gate,
-     .offset = 1,
+     .offset = layout::kGateMultiConn,
      .size = 1,
      .max = 1,
      .choices = kOffOn,
@@ -378,7 +430,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 8},
     {.key = "fetmode",
      .scope = S::Gate,
-     .offset = 12,
+     .offset = layout::kGateFetMode,
      .size = 1,
      .max = 3,
      .choices = kFetModes,
@@ -389,7 +441,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 8},
     {.key = "fetdatasize",
      .scope = S::Gate,
-     .offset = 14,
+     .offset = layout::kGateFetDataSize,
      .size = 2,
      .min = 10,
      .max = 256,
@@ -401,7 +453,7 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileBits = 16},
     {.key = "fettimewait",
      .scope = S::Gate,
-     .offset = 16,
+     .offset = layout::kGateFetTimeWait,
      .size = 4,
      .min = 10,
      .max = 10000,
@@ -420,22 +472,22 @@ const std::array kFields = std::to_array<ConfigField>({
     // <Etc>.
     {.key = "telnet",
      .kind = K::Flag,
-     .offset = 90,
+     .offset = layout::kTelnet,
      .size = 1,
      .max = 1,
-     .get = GetByte<90>,
+     .get = GetByte<layout::kTelnet>,
      .set = SetOne<&P::SetTelnet>,
      .element = E::Etc,
      .fileWrite = W::Bin,
      .fileRead = R::Flag},
     {.key = "telnetpw",
      .kind = K::Text,
-     .offset = 16,
-     .size = 9,
-     .max = 8,
+     .offset = layout::kTelnetPw,
+     .size = layout::kTelnetPwLen,
+     .max = layout::kTelnetPwLen - 1,
      .settable = false,
      .secret = true,
-     .page = ConfigPage::Product,
+     .page = FieldPage::Product,
      .get = GetText<&P::GetTelnetPw>,
      .set = SetText<&P::SetTelnetPw>,
      .element = E::Etc,
@@ -443,10 +495,12 @@ const std::array kFields = std::to_array<ConfigField>({
      .fileRead = R::Text},
     {.key = "description",
      .kind = K::Text,
-     .offset = 42,
-     .size = 31,
-     .max = 30,
-     .page = ConfigPage::Product,
+     .offset = layout::kDescription,
+     .size = layout::kDescriptionLen,
+     .max = layout::kDescriptionLen - 1,
+     .page = FieldPage::Product,
+     .caption = "Description",
+     .summaryLine = 6,
      .get = GetText<&P::GetDescription>,
      .set = SetText<&P::SetDescription>,
      .element = E::Etc,
@@ -455,7 +509,7 @@ const std::array kFields = std::to_array<ConfigField>({
 
     // Not in the file: the unicast destination port.
     {.key = "unicastport",
-     .offset = 160,
+     .offset = layout::kUnicastPort,
      .size = 2,
      .min = 1,
      .max = 65000,
@@ -490,7 +544,7 @@ std::size_t ConfigField::EntryOffset(std::uint8_t index) const {
 }
 
 std::string ConfigField::KeyAt(std::uint8_t index) const {
-    std::string text(key);
+    std::string text(PeopleKey());
     if (Indexed())
         text += "[" + std::to_string(index) + "]";
     return text;
@@ -509,6 +563,43 @@ std::span<const std::uint8_t> FieldRef::Bytes(const ProductDataStruct& record) c
             break;
     }
     return {};
+}
+
+FieldValue FieldRef::Get(const ProductDataStruct& record) const {
+    if (field->get)
+        return field->get(record, index);
+    const auto bytes = Bytes(record);
+    if (field->kind == FieldKind::Mac)
+        return std::string(bytes.begin(), bytes.end());
+    if (field->kind == FieldKind::Text)
+        return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
+    std::uint32_t number = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        number = number << 8 | bytes[i];
+    return number;
+}
+
+bool FieldRef::Set(ProductDataStruct& record, const FieldValue& value) const {
+    if (field->set)
+        return field->set(record, index, value);
+    if (field->block != FieldBlock::ConfigImage)
+        return true;
+    const std::size_t start = field->EntryOffset(index) + field->offset;
+    if (const auto* given = std::get_if<std::string>(&value)) {
+        const std::string_view text(given->data(), std::min(given->size(), given->find('\0')));
+        if (text.size() > field->max || text.size() >= field->size)
+            return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            record.SetImageU8(start + i, static_cast<std::uint8_t>(text[i]));
+        record.SetImageU8(start + text.size(), 0);
+        return true;
+    }
+    const std::uint64_t number =
+        std::clamp<std::uint64_t>(Number(value), std::uint64_t{field->min} * field->scale,
+                                  std::uint64_t{field->max} * field->scale);
+    for (std::size_t i = 0; i < field->size; ++i)
+        record.SetImageU8(start + i, static_cast<std::uint8_t>(number >> (8 * i)));
+    return true;
 }
 
 std::span<const ConfigField> FieldTable::Fields() {
@@ -541,8 +632,10 @@ const ConfigField& FieldTable::Get(std::string_view key, FieldScope scope) {
 std::optional<FieldRef> FieldTable::FindKey(std::string_view key) {
     const std::size_t open = key.find('[');
     if (open == std::string_view::npos) {
-        if (const ConfigField* field = Find(key, FieldScope::Device))
-            return FieldRef{field, 0};
+        for (const ConfigField& field : kFields) {
+            if (field.scope == FieldScope::Device && field.PeopleKey() == key)
+                return FieldRef{&field, 0};
+        }
         return std::nullopt;
     }
     const std::string_view name = key.substr(0, open);

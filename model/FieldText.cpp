@@ -131,6 +131,7 @@ std::optional<std::uint32_t> ParseNumberOfKind(const ConfigField& field, std::st
         case FieldKind::EndData:
             return EndDataWord(text);
         case FieldKind::Text:
+        case FieldKind::Mac:
             break;
     }
     return std::nullopt;
@@ -140,8 +141,14 @@ std::optional<std::uint32_t> ParseNumberOfKind(const ConfigField& field, std::st
 
 std::string FieldText::Format(const ConfigField& field, const FieldValue& value,
                               const DeviceText& text) {
-    if (const auto* device = std::get_if<std::string>(&value))
+    if (const auto* device = std::get_if<std::string>(&value)) {
+        if (field.kind == FieldKind::Mac && device->size() == Mac{}.size()) {
+            Mac mac{};
+            std::copy(device->begin(), device->end(), mac.begin());
+            return MacText(mac);
+        }
         return text.ToUtf8(*device);
+    }
     const std::uint32_t number = Number(value);
     switch (field.kind) {
         case FieldKind::Number:
@@ -156,14 +163,15 @@ std::string FieldText::Format(const ConfigField& field, const FieldValue& value,
             return DottedText(
                 {static_cast<std::uint8_t>(number >> 24), static_cast<std::uint8_t>(number >> 16),
                  static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)});
+        case FieldKind::Mac:
+        case FieldKind::Text:
+            break;
         case FieldKind::EndData: {
             // The record's text form where it names the word exactly, else the word itself.
             const auto word = static_cast<std::uint16_t>(number);
             const std::string form = ProductDataStruct::EndDataWordToText(word);
             return ProductDataStruct::EndDataTextToWord(form) == word ? form : HexWordText(word);
         }
-        case FieldKind::Text:
-            break;
     }
     return std::to_string(number);
 }
@@ -193,6 +201,12 @@ FieldText::Parsed FieldText::Parse(const ConfigField& field, std::string_view te
         if (device.size() > field.max)
             return refuse("is too long");
         return Parsed{FieldValue{std::move(device)}, {}};
+    }
+    if (field.kind == FieldKind::Mac) {
+        const auto mac = ParseMac(text);
+        if (!mac)
+            return refuse("is not a valid value");
+        return Parsed{FieldValue{std::string(mac->begin(), mac->end())}, {}};
     }
     const auto number = ParseNumberOfKind(field, text);
     if (!number)
@@ -228,6 +242,8 @@ std::string FieldText::Allowed(const ConfigField& field) {
             return "a dotted IPv4 address";
         case FieldKind::EndData:
             return "*, two hex digits (0D), ! and two hex digits (!0A), or a word (0x810a)";
+        case FieldKind::Mac:
+            return "a MAC address such as 12:34:56:78:90:AB";
         case FieldKind::Number:
             break;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/FieldTable.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise {
@@ -52,6 +53,14 @@ int HexVal(char c) {
 
 char HexDigit(unsigned value) {
     return "0123456789ABCDEF"[value & 0xF];
+}
+
+// `value`, in the record's unit, brought into the range of the field's row.
+template <typename T>
+T InRange(std::string_view key, FieldScope scope, std::uint64_t value) {
+    const ConfigField& row = FieldTable::Get(key, scope);
+    return static_cast<T>(std::clamp<std::uint64_t>(value, std::uint64_t{row.min} * row.scale,
+                                                    std::uint64_t{row.max} * row.scale));
 }
 
 }  // namespace
@@ -197,14 +206,16 @@ std::uint16_t ProductDataStruct::GetUnicastPort() const {
     return ImageU16(kUnicastPort);
 }
 void ProductDataStruct::SetUnicastPort(std::uint16_t port) {
-    SetImageU16(kUnicastPort, std::min<std::uint16_t>(port, 65000));
+    // Only the top of the range: a port of 0 is stored as it is given.
+    const ConfigField& row = FieldTable::Get("unicastport", FieldScope::Device);
+    SetImageU16(kUnicastPort, static_cast<std::uint16_t>(std::min<std::uint32_t>(port, row.max)));
 }
 
 std::uint16_t ProductDataStruct::GetUnicycle() const {
     return ImageU16(kUnicycle);
 }
 void ProductDataStruct::SetUnicycle(std::uint16_t seconds) {
-    SetImageU16(kUnicycle, std::clamp<std::uint16_t>(seconds, 1, 3600));
+    SetImageU16(kUnicycle, InRange<std::uint16_t>("unicycle", FieldScope::Device, seconds));
 }
 
 std::string ProductDataStruct::GetTelnetPw() const {
@@ -295,7 +306,8 @@ std::uint16_t ProductDataStruct::GetEthPort(std::uint8_t n) const {
 }
 void ProductDataStruct::SetEthPort(std::uint8_t n, std::uint16_t port) {
     if (n < GATE_COUNT) {
-        SetImageU16(GateOffset(n, kGateEthPort), std::clamp<std::uint16_t>(port, 1, 65000));
+        SetImageU16(GateOffset(n, kGateEthPort),
+                    InRange<std::uint16_t>("ethport", FieldScope::Gate, port));
     }
 }
 std::uint32_t ProductDataStruct::GetTimeout(std::uint8_t n) const {
@@ -303,7 +315,8 @@ std::uint32_t ProductDataStruct::GetTimeout(std::uint8_t n) const {
 }
 void ProductDataStruct::SetTimeout(std::uint8_t n, std::uint32_t ms) {
     if (n < GATE_COUNT) {
-        SetImageU32(GateOffset(n, kGateTimeout), std::clamp<std::uint32_t>(ms, 100, 3000));
+        SetImageU32(GateOffset(n, kGateTimeout),
+                    InRange<std::uint32_t>("timeout", FieldScope::Gate, ms));
     }
 }
 std::uint8_t ProductDataStruct::GetSockType(std::uint8_t n) const {
@@ -332,16 +345,20 @@ std::uint16_t ProductDataStruct::GetFetDataSize(std::uint8_t n) const {
 }
 void ProductDataStruct::SetFetDataSize(std::uint8_t n, std::uint16_t size) {
     if (n < GATE_COUNT) {
-        SetImageU16(GateOffset(n, kGateFetDataSize), std::clamp<std::uint16_t>(size, 10, 256));
+        SetImageU16(GateOffset(n, kGateFetDataSize),
+                    InRange<std::uint16_t>("fetdatasize", FieldScope::Gate, size));
     }
 }
 std::uint32_t ProductDataStruct::GetFetTimeWait(std::uint8_t n) const {
-    return n < GATE_COUNT ? ImageU32(GateOffset(n, kGateFetTimeWait)) / 1000 : 0;
+    const ConfigField& row = FieldTable::Get("fettimewait", FieldScope::Gate);
+    return n < GATE_COUNT ? ImageU32(GateOffset(n, kGateFetTimeWait)) / row.scale : 0;
 }
 void ProductDataStruct::SetFetTimeWait(std::uint8_t n, std::uint32_t ms) {
     if (n < GATE_COUNT) {
-        SetImageU32(GateOffset(n, kGateFetTimeWait),
-                    std::clamp<std::uint32_t>(ms, 10, 10000) * 1000);
+        const ConfigField& row = FieldTable::Get("fettimewait", FieldScope::Gate);
+        SetImageU32(
+            GateOffset(n, kGateFetTimeWait),
+            InRange<std::uint32_t>("fettimewait", FieldScope::Gate, std::uint64_t{ms} * row.scale));
     }
 }
 
@@ -351,7 +368,7 @@ std::uint32_t ProductDataStruct::GetFetTimeWaitMicros(std::uint8_t n) const {
 void ProductDataStruct::SetFetTimeWaitMicros(std::uint8_t n, std::uint32_t us) {
     if (n < GATE_COUNT) {
         SetImageU32(GateOffset(n, kGateFetTimeWait),
-                    std::clamp<std::uint32_t>(us, 10 * 1000, 10000 * 1000));
+                    InRange<std::uint32_t>("fettimewait", FieldScope::Gate, us));
     }
 }
 

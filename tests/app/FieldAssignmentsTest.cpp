@@ -64,11 +64,54 @@ TEST(FieldAssignments, CarriedFieldsTakeOnlyTheirOwnValue) {
         const std::vector<std::string> args = {c.arg};
         const FieldAssignments parsed = FieldAssignments::Parse(args, kText);
         ASSERT_TRUE(parsed.Ok()) << c.arg;
-        EXPECT_EQ(parsed.CheckReadOnly(record).empty(), c.accepted) << c.arg;
+        EXPECT_EQ(parsed.CheckAgainst(record).empty(), c.accepted) << c.arg;
         ProductDataStruct copy = record;
         parsed.ApplyTo(copy);
         EXPECT_EQ(copy, record) << c.arg;
     }
+}
+
+// Given as `show` prints them, values the tool does not set are taken where the record holds
+// them and then left alone; refused otherwise, or at once where no device could hold them.
+TEST(FieldAssignments, ValuesTheToolDoesNotSetAreTakenOnlyAsHeld) {
+    ProductDataStruct record;  // the unknown model's defaults: company "unknown", MAC 12:34:...
+    record.SetImageU16(layout::kGateTable + layout::kGateEthPort, 0);
+    record.SetImageU8(layout::kUnicast, 7);
+    const struct {
+        const char* arg;
+        bool parsed;    // taken before the record is known
+        bool accepted;  // taken against the record
+    } cases[] = {
+        {"ethport[0]=0", true, true},
+        {"ethport[1]=0", true, false},
+        {"ethport[0]=70000", false, false},
+        {"unicast=7", true, true},
+        {"unicast=1", true, true},
+        {"unicast=6", true, false},
+        {"company=unknown", true, true},
+        {"company=Quorvel", true, false},
+        {"model=unknown", true, true},
+        {"mac=12:34:56:78:90:AB", true, true},
+        {"mac=12:34:56:78:90:AC", true, false},
+        {"ver=0.00", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> args = {c.arg};
+        const FieldAssignments parsed =
+            FieldAssignments::Parse(args, kText, OutsideValues::Deferred);
+        ASSERT_EQ(parsed.Ok(), c.parsed) << c.arg;
+        if (!c.parsed)
+            continue;
+        EXPECT_EQ(parsed.CheckAgainst(record).empty(), c.accepted) << c.arg;
+        if (c.accepted && std::string_view(c.arg) != "unicast=1") {
+            ProductDataStruct copy = record;
+            parsed.ApplyTo(copy);
+            EXPECT_EQ(copy, record) << c.arg << " is left as the record holds it";
+        }
+    }
+    // A targets file's new values are refused at once when the tool does not set them.
+    const std::vector<std::string> args = {"ethport[0]=0"};
+    EXPECT_FALSE(FieldAssignments::Parse(args, kText).Ok());
 }
 
 }  // namespace

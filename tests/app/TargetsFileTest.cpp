@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TargetsFile.h"
+#include "model/ValueText.h"
 
 namespace tunewise {
 namespace {

@@ -33,6 +33,15 @@ class SetCli : public clitest::CliTestFolder {
         CliTestFolder::TearDown();
     }
 
+    // The simulated device, now holding `image`.
+    void UseDevice(const ConfigImage& image) {
+        session_.reset();
+        device_ = std::make_unique<sim::SimDevice>((folder_ / "held.state").string(),
+                                                   sim::SimDevice::DefaultProductInfo(), image);
+        session_ = std::make_unique<sim::SimTcpSession>(*device_);
+        ASSERT_EQ(session_->Start("127.0.0.1", 0), 0);
+    }
+
     CliRun Run(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"--ip",
                                         "127.0.0.1",
@@ -85,7 +94,13 @@ TEST_F(SetCli, BadValuesAreRefusedBeforeAnythingIsSent) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"set", "ethport[1]=0"}, "ethport[1]: \"0\" is out of range; allowed: 1-65000"},
+        // No device can hold these: 70000 needs more than the field's two bytes.
+        {{"set", "ethport[1]=70000"}, "ethport[1]: \"70000\" is out of range; allowed: 1-65000"},
+        {{"set", "ethport[1]=x"}, "ethport[1]: \"x\" is not a valid value"},
+        {{"set", "dhcp=256"}, "dhcp: \"256\" is not a valid value"},
+        {{"set", "mac=00:1B:51:27:04"}, "mac: \"00:1B:51:27:04\" is not a valid value"},
+        {{"set", "company=" + std::string(17, 'Q')}, "company: \"QQQQQQQQQQQQQQQQQ\" is too long"},
+        {{"set", "enable[0]=1"}, "enable[0]: no such field"},
         {{"set", "bogus=1"}, "bogus: no such field"},
         {{"set", "ip=10.0.0.5", "ip=10.0.0.6"}, "ip: given more than once"},
         {{"set"}, "KEY=VALUE is required"},
@@ -113,6 +128,76 @@ TEST_F(SetCli, DryRunAndJsonAndNothingToChange) {
     run = Run({"set", "stop[0]=2"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("stop[0]"), std::string::npos) << run.err;
+    EXPECT_EQ(device_->SaveCount(), 0);
+    EXPECT_EQ(device_->Image(), before);
+}
+
+// A device holding values the tool does not set: a flag byte of 2, a gate port of 0, a speed
+// of no table entry, a timeout below the range.
+ConfigImage ImageWithHeldValues() {
+    ProductDataStruct record;
+    record.SetConfigImage(sim::SimDevice::DefaultImage());
+    record.SetImageU8(layout::kDhcp, 2);
+    record.SetImageU16(layout::kGateTable + 2 * layout::kGateSize + layout::kGateEthPort, 0);
+    record.SetImageU32(layout::kSerialTable + layout::kSerialSize + layout::kSerialBps, 300);
+    record.SetImageU32(layout::kGateTable + layout::kGateTimeout, 50);
+    return record.GetConfigImage();
+}
+
+// Every line `show` prints, given back to `set`, is what the device holds: nothing changes,
+// also where the device holds what the tool would not set.
+TEST_F(SetCli, EveryLineShowPrintsIsTakenBackUnchanged) {
+    UseDevice(ImageWithHeldValues());
+    const ConfigImage before = device_->Image();
+    const CliRun show = Run({"show"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    ASSERT_NE(show.out.find("dhcp=2\n"), std::string::npos) << show.out;
+    ASSERT_NE(show.out.find("ethport[2]=0\n"), std::string::npos) << show.out;
+    std::vector<std::string> args = {"set", "--dry-run"};
+    for (std::size_t start = 0, end; (end = show.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        args.push_back(show.out.substr(start, end - start));
+    }
+    ASSERT_GT(args.size(), 80u);
+    CliRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "no changes\n");
+    args.erase(args.begin() + 1);  // without --dry-run: still nothing to save
+    run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "no changes\n");
+    EXPECT_EQ(device_->SaveCount(), 0);
+    EXPECT_EQ(device_->Image(), before);
+}
+
+// What only the device can tell apart is judged once its configuration is loaded: a value
+// other than the one it holds is refused, naming why, and nothing is saved.
+TEST_F(SetCli, ValuesOtherThanTheHeldOnesAreRefusedAfterLoading) {
+    UseDevice(ImageWithHeldValues());
+    const struct {
+        const char* arg;
+        const char* message;
+    } cases[] = {
+        {"company=Other", "company: the device's product information is read-only"},
+        {"model=QVL-TD-318", "model: the device's product information is read-only"},
+        {"mac=00:1B:51:27:04:02", "mac: the device's product information is read-only"},
+        {"serial=QV2704-000002", "serial: the device's product information is read-only"},
+        {"ver=1.06", "ver: the device's product information is read-only"},
+        {"stop[0]=2", "stop[0]: this field is only carried, not set"},
+        {"ethport[1]=0", "ethport[1]: \"0\" is out of range; allowed: 1-65000"},
+        {"timeout[0]=60", "timeout[0]: \"60\" is out of range; allowed: 100-3000 ms"},
+        {"bps[1]=600", "bps[1]: \"600\" is not one of the choices"},
+        {"dhcp=3", "dhcp: \"3\" is not a valid value; allowed: 0 or 1"},
+    };
+    const ConfigImage before = device_->Image();
+    int connections = 0;
+    for (const auto& c : cases) {
+        const CliRun run = Run({"set", "--dry-run", "description=Changed", c.arg});
+        EXPECT_EQ(run.status, 2) << c.arg;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.arg;
+        EXPECT_EQ(session_->Connections(), ++connections) << c.arg << ": judged after loading";
+    }
     EXPECT_EQ(device_->SaveCount(), 0);
     EXPECT_EQ(device_->Image(), before);
 }

@@ -61,9 +61,14 @@ TEST(FieldTable, FieldsSitWhereTheDeviceKeepsThem) {
 
 TEST(FieldTable, KeysAreFoundOnlyAsPeopleWriteThem) {
     for (const char* key : {"ethport", "ethport[4]", "bps[-1]", "ip[0]", "bogus", "dlyT[",
-                            "ethport[1]x", "ethport[01]", ""}) {
+                            "ethport[1]x", "ethport[01]", "", "name"}) {
         EXPECT_FALSE(FieldTable::FindKey(key)) << key;
     }
+    // The model is "model" to people and "name" in the file.
+    const auto model = FieldTable::FindKey("model");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->field, FieldTable::FindInFile(FileElement::Product, "name"));
+    EXPECT_EQ(model->Key(), "model");
     const auto ethernet = FieldTable::FindKey("dlyT");
     const auto serial = FieldTable::FindKey("dlyT[2]");
     ASSERT_TRUE(ethernet && serial);
@@ -213,6 +218,63 @@ TEST(FieldText, TextsMustFitTheFieldAndTheCodePage) {
     EXPECT_TRUE(FieldText::Parse(description, "Caf\xC3\xA9", kText).value) << "é is in CP1252";
     EXPECT_FALSE(FieldText::Parse(description, "\xE2\x86\x94", kText).value) << "no ↔ in CP1252";
     EXPECT_FALSE(FieldText::Parse(description, "a\x1b[2Jb", kText).value) << "control bytes";
+}
+
+// A row that names no accessor of the record (a field added by its row alone) reads and
+// stores its own bytes: a number little-endian, clamped to the row's range; a text with its NUL.
+TEST(FieldTable, ARowAloneReadsAndStoresItsBytes) {
+    // Bytes no field owns: 200-201 of the device block, 44-47 of each gate.
+    constexpr ConfigField word{.key = "spare", .offset = 200, .size = 2, .min = 5, .max = 1000};
+    constexpr ConfigField gateWord{
+        .key = "spare", .scope = FieldScope::Gate, .offset = 44, .size = 4, .max = 70000};
+    constexpr ConfigField text{
+        .key = "spare", .kind = FieldKind::Text, .offset = 200, .size = 4, .max = 3};
+    const ProductDataStruct background = Patterned();
+    const struct {
+        const ConfigField* row;
+        std::uint8_t index;
+        FieldValue given;
+        bool taken;
+        std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // image bytes that change
+        FieldValue read;
+    } cases[] = {
+        {&word, 0, std::uint32_t{0x0123}, true, {{200, 0x23}, {201, 0x01}}, std::uint32_t{0x0123}},
+        {&word, 0, std::uint32_t{1}, true, {{200, 5}, {201, 0}}, std::uint32_t{5}},
+        {&word, 0, std::uint32_t{70000}, true, {{200, 0xE8}, {201, 0x03}}, std::uint32_t{1000}},
+        {&gateWord,
+         2,
+         std::uint32_t{0x11170},
+         true,
+         {{460, 0x70}, {461, 0x11}, {462, 0x01}, {463, 0}},
+         std::uint32_t{0x11170}},
+        {&text, 0, std::string("ab"), true, {{200, 'a'}, {201, 'b'}, {202, 0}}, std::string("ab")},
+        {&text, 0, std::string("abcd"), false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        ProductDataStruct record = background;
+        const FieldRef ref{c.row, c.index};
+        EXPECT_EQ(ref.Set(record, c.given), c.taken) << ref.Key();
+        ConfigImage expected = background.GetConfigImage();
+        for (const auto& [offset, byte] : c.bytes)
+            expected[offset] = byte;
+        EXPECT_EQ(record.GetConfigImage(), expected) << ref.Key();
+        if (c.taken) {
+            EXPECT_EQ(ref.Get(record), c.read) << ref.Key();
+        }
+    }
+    // The product information is the device's own: a row of it is read, never stored.
+    constexpr ConfigField product{.key = "spare",
+                                  .kind = FieldKind::Text,
+                                  .block = FieldBlock::ProductInfo,
+                                  .offset = 0,
+                                  .size = 16,
+                                  .max = 16,
+                                  .settable = false};
+    const FieldRef company{&product, 0};
+    ProductDataStruct record = background;
+    EXPECT_TRUE(company.Set(record, std::string("other")));
+    EXPECT_EQ(record, background);
+    EXPECT_EQ(company.Get(record), FieldValue(record.GetCompany()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/FieldTable.h"
@@ -18,7 +19,8 @@ enum class Block { Info, Image };
 // A field at `offset` (for a serial port or gate: of entry 0) owning `width` bytes. `value`
 // is a number in the field's range whose little-endian bytes go into the image (an address
 // is stored little-endian too, so 0xC0A80064 is 192.168.0.100); 0 marks a text, which fills
-// its field but for the NUL. `written`: the field table writes the field.
+// its field but for the NUL (the MAC: its bytes as they are). `written`: the field table
+// writes the field.
 struct Pin {
     const char* key;
     FieldScope scope;
@@ -34,7 +36,10 @@ constexpr std::size_t kSerialStride = 60;  // serial port n at 616 + 60 n
 
 using S = FieldScope;
 const Pin kPins[] = {
-    {"name", S::Device, Block::Info, 16, 20, 0, false},
+    {"company", S::Device, Block::Info, 0, 16, 0, false},
+    {"model", S::Device, Block::Info, 16, 20, 0, false},
+    {"mac", S::Device, Block::Info, 36, 6, 0, false},
+    {"serial", S::Device, Block::Info, 42, 86, 0, false},
     {"paraID", S::Device, Block::Image, 0, 2, 0xA1B2, false},
     {"ver", S::Device, Block::Image, 2, 2, 0x0105, false},
     {"telnetpw", S::Device, Block::Image, 16, 9, 0, true},
@@ -118,6 +123,8 @@ FieldValue ValueOf(const Pin& pin) {
     if (pin.value != 0)
         return pin.value;
     const std::vector<std::uint8_t> bytes = FieldBytes(pin);
+    if (std::string_view(pin.key) == "mac")
+        return std::string(bytes.begin(), bytes.end());
     return std::string(bytes.begin(), bytes.end() - 1);
 }
 
@@ -205,7 +212,7 @@ TEST(RecordLayout, TextsFillTheirWidthButForTheNul) {
     }
 }
 
-// The product information block's own fields, which no row of the field table reads.
+// The product information block through the record's own accessors.
 TEST(RecordLayout, ProductInformationBlock) {
     ProductInfoBlock info;
     info.fill(0xEE);

@@ -21,14 +21,14 @@ ConfigPage* MakeProductPage(const PageMaking& making) {
 }  // namespace
 
 const std::array<PageRow, kPageCount> kPageTable{{
-    {"Product Infomation", ::tunewise::ConfigPage::Product, &MakeProductPage},
-    {"Ethernet Config", ::tunewise::ConfigPage::Ethernet, &Make<EthernetConf_Dlg>},
-    {"Serial Config", ::tunewise::ConfigPage::Serial, &Make<SerialConf_Dlg>},
-    {"Gate Config", ::tunewise::ConfigPage::Gate, &Make<GateConf_Dlg>},
+    {"Product Infomation", FieldPage::Product, &MakeProductPage},
+    {"Ethernet Config", FieldPage::Ethernet, &Make<EthernetConf_Dlg>},
+    {"Serial Config", FieldPage::Serial, &Make<SerialConf_Dlg>},
+    {"Gate Config", FieldPage::Gate, &Make<GateConf_Dlg>},
 }};
 
-int PageIndexOf(::tunewise::ConfigPage fields) {
-    if (fields == ::tunewise::ConfigPage::None)
+int PageIndexOf(FieldPage fields) {
+    if (fields == FieldPage::None)
         return -1;
     for (int page = 0; page < kPageCount; ++page)
         if (kPageTable[static_cast<std::size_t>(page)].fields == fields)

@@ -25,7 +25,7 @@ struct PageMaking {
 
 struct PageRow {
     const char* caption;
-    ::tunewise::ConfigPage fields;  // the field table's page of the fields it edits
+    FieldPage fields;  // the field table's page of the fields it edits
     ConfigPage* (*make)(const PageMaking& making);
 };
 
@@ -34,6 +34,6 @@ inline constexpr int kPageCount = 4;
 extern const std::array<PageRow, kPageCount> kPageTable;
 
 // The index of the tab that edits the fields of `fields`; -1 for fields no page edits.
-int PageIndexOf(::tunewise::ConfigPage fields);
+int PageIndexOf(FieldPage fields);
 
 }  // namespace tunewise::ui
