@@ -41,10 +41,34 @@ void ConfigPage::BindNumericEdit(QLineEdit* edit, int maxChars, std::uint32_t mi
             });
 }
 
-void ConfigPage::BindFieldEdit(QLineEdit* edit, const ConfigField& field,
-                               std::function<void(std::uint32_t)> store, bool guarded) {
-    BindNumericEdit(edit, static_cast<int>(std::to_string(field.max).size()), field.min, field.max,
-                    std::move(store), guarded);
+void ConfigPage::BindFieldEdit(QLineEdit* edit, const ConfigField& field, EntryIndex index,
+                               bool guarded) {
+    BindNumericEdit(
+        edit, static_cast<int>(std::to_string(field.max).size()), field.min, field.max,
+        [this, &field, index = std::move(index)](std::uint32_t value) {
+            if (const auto entry = index())
+                Store(field, *entry, value);
+        },
+        guarded);
+}
+
+void ConfigPage::BindFieldEdit(QLineEdit* edit, const ConfigField& field, bool guarded) {
+    BindFieldEdit(
+        edit, field, [] { return std::optional<std::uint8_t>(0); }, guarded);
+}
+
+void ConfigPage::Store(const ConfigField& field, std::uint8_t index, std::uint32_t value) {
+    FieldRef{&field, index}.Set(record_, FieldValue{value * field.scale});
+}
+
+bool ConfigPage::StoreText(const ConfigField& field, const std::string& text) {
+    return FieldRef{&field, 0}.Set(record_, FieldValue{text});
+}
+
+std::uint32_t ConfigPage::Number(const ConfigField& field, std::uint8_t index) const {
+    const FieldValue value = FieldRef{&field, index}.Get(record_);
+    const auto* number = std::get_if<std::uint32_t>(&value);
+    return number ? *number : 0;
 }
 
 }  // namespace tunewise::ui

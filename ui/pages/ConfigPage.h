@@ -1,11 +1,13 @@
 // What the four configuration pages share. A page keeps no configuration values of its
 // own: it is a live view of the record, reloads its controls when it is shown or hidden and
-// when the window asks (after a configuration arrives), and stores every edit at once.
+// when the window asks (after a configuration arrives), and stores every edit at once,
+// through the row of the field table that the control edits.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "model/ConfigField.h"
 #include "model/ProductDataStruct.h"
@@ -37,10 +39,22 @@ class ConfigPage : public QWidget {
                          std::uint32_t maximum, std::function<void(std::uint32_t)> store,
                          bool guarded = true);
 
-    // The same for a field of the table: its range, and as many characters as its maximum
-    // has digits.
-    void BindFieldEdit(QLineEdit* edit, const ConfigField& field,
-                       std::function<void(std::uint32_t)> store, bool guarded = true);
+    // Which port or gate a page's controls edit now; nothing while none is selected.
+    using EntryIndex = std::function<std::optional<std::uint8_t>()>;
+
+    // The same for a field of the table: its range, as many characters as its maximum has
+    // digits, and each number stored through the row into the entry `index` names.
+    void BindFieldEdit(QLineEdit* edit, const ConfigField& field, EntryIndex index,
+                       bool guarded = true);
+    // A field of the device itself.
+    void BindFieldEdit(QLineEdit* edit, const ConfigField& field, bool guarded = true);
+
+    // Stores a number in people's units (a scaled field's record unit applied) or a device
+    // text into entry `index` of the field, through its row.
+    void Store(const ConfigField& field, std::uint8_t index, std::uint32_t value);
+    bool StoreText(const ConfigField& field, const std::string& text);
+    // The field's number as the record holds it (a scaled field in the record's unit).
+    std::uint32_t Number(const ConfigField& field, std::uint8_t index = 0) const;
 
     ProductDataStruct& record_;
 };

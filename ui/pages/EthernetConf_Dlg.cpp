@@ -17,11 +17,19 @@ namespace tunewise::ui {
 
 namespace {
 
+const ConfigField& Field(const char* key) {
+    return FieldTable::Get(key, FieldScope::Device);
+}
 const ConfigField& UnicastPort() {
-    return FieldTable::Get("unicastport", FieldScope::Device);
+    return Field("unicastport");
 }
 const ConfigField& CycleTime() {
-    return FieldTable::Get("unicycle", FieldScope::Device);
+    return Field("unicycle");
+}
+
+std::uint32_t AddressNumber(const Ipv4& a) {
+    return static_cast<std::uint32_t>(a[0]) << 24 | static_cast<std::uint32_t>(a[1]) << 16 |
+           static_cast<std::uint32_t>(a[2]) << 8 | a[3];
 }
 
 QRadioButton* MakeRadio(QWidget* page, const DialogUnits& du, const char* name, const QString& text,
@@ -136,52 +144,40 @@ void EthernetConf_Dlg::BuildControls() {
 }
 
 void EthernetConf_Dlg::ConnectHandlers() {
-    connect(dhcpDisable_, &QRadioButton::clicked, this, [this] {
-        if (!dhcpDisable_->isChecked())
-            return;
-        EnableStaticAddress(true);
-        record_.SetDhcp(0);
-    });
-    connect(dhcpEnable_, &QRadioButton::clicked, this, [this] {
-        if (!dhcpEnable_->isChecked())
-            return;
-        EnableStaticAddress(false);
-        record_.SetDhcp(1);
-    });
-    connect(unicastDisable_, &QRadioButton::clicked, this, [this] {
-        if (!unicastDisable_->isChecked())
-            return;
-        EnableUnicastTarget(false);
-        record_.SetUnicast(0);
-    });
-    connect(unicastEnable_, &QRadioButton::clicked, this, [this] {
-        if (!unicastEnable_->isChecked())
-            return;
-        EnableUnicastTarget(true);
-        record_.SetUnicast(1);
-    });
-    connect(telnetDisable_, &QRadioButton::clicked, this, [this] { record_.SetTelnet(0); });
-    connect(telnetEnable_, &QRadioButton::clicked, this, [this] { record_.SetTelnet(1); });
-
-    // Any field change stores the control's whole address.
-    const auto bindAddress = [this](Ipv4AddressEdit* edit, std::function<void(const Ipv4&)> store) {
-        connect(edit, &Ipv4AddressEdit::fieldChanged, this, [this, edit, store = std::move(store)] {
-            if (Guarded())
+    // A radio button stores its value into its field when the operator checks it; `then`
+    // sets the controls that depend on it.
+    const auto bindRadio = [this](QRadioButton* radio, const char* key, std::uint32_t value,
+                                  std::function<void()> then = {}) {
+        connect(radio, &QRadioButton::clicked, this, [this, radio, key, value, then] {
+            if (!radio->isChecked())
                 return;
-            store(edit->address());
+            if (then)
+                then();
+            Store(Field(key), 0, value);
         });
     };
-    bindAddress(ip_, [this](const Ipv4& a) { record_.SetIp(a); });
-    bindAddress(submask_, [this](const Ipv4& a) { record_.SetSubmask(a); });
-    bindAddress(gateway_, [this](const Ipv4& a) { record_.SetGateway(a); });
-    bindAddress(unicastIp_, [this](const Ipv4& a) { record_.SetUnicastIp(a); });
+    bindRadio(dhcpDisable_, "dhcp", 0, [this] { EnableStaticAddress(true); });
+    bindRadio(dhcpEnable_, "dhcp", 1, [this] { EnableStaticAddress(false); });
+    bindRadio(unicastDisable_, "unicast", 0, [this] { EnableUnicastTarget(false); });
+    bindRadio(unicastEnable_, "unicast", 1, [this] { EnableUnicastTarget(true); });
+    bindRadio(telnetDisable_, "telnet", 0);
+    bindRadio(telnetEnable_, "telnet", 1);
 
-    BindFieldEdit(unicastPort_, UnicastPort(), [this](std::uint32_t port) {
-        record_.SetUnicastPort(static_cast<std::uint16_t>(port));
-    });
-    BindFieldEdit(cycleTime_, CycleTime(), [this](std::uint32_t seconds) {
-        record_.SetUnicycle(static_cast<std::uint16_t>(seconds));
-    });
+    // Any field change stores the control's whole address.
+    const auto bindAddress = [this](Ipv4AddressEdit* edit, const char* key) {
+        connect(edit, &Ipv4AddressEdit::fieldChanged, this, [this, edit, key] {
+            if (Guarded())
+                return;
+            Store(Field(key), 0, AddressNumber(edit->address()));
+        });
+    };
+    bindAddress(ip_, "ip");
+    bindAddress(submask_, "submask");
+    bindAddress(gateway_, "gateway");
+    bindAddress(unicastIp_, "unicastip");
+
+    BindFieldEdit(unicastPort_, UnicastPort());
+    BindFieldEdit(cycleTime_, CycleTime());
 }
 
 void EthernetConf_Dlg::EnableStaticAddress(bool enable) {

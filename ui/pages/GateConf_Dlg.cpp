@@ -153,12 +153,11 @@ std::optional<std::uint8_t> GateConf_Dlg::SelectedGate() const {
     return static_cast<std::uint8_t>(gate);
 }
 
-void GateConf_Dlg::StoreAndShow(void (ProductDataStruct::*store)(std::uint8_t, std::uint8_t),
-                                std::uint8_t value) {
+void GateConf_Dlg::StoreAndShow(const char* key, std::uint32_t value) {
     const auto gate = SelectedGate();
     if (!gate)
         return;
-    (record_.*store)(*gate, value);
+    Store(GateField(key), *gate, value);
     ShowGate(*gate);
 }
 
@@ -167,42 +166,26 @@ void GateConf_Dlg::ConnectHandlers() {
         if (const auto gate = SelectedGate())
             ShowGate(*gate);
     });
-    connect(mode_, &QButtonGroup::idClicked, this, [this](int mode) {
-        StoreAndShow(&ProductDataStruct::SetFetMode, static_cast<std::uint8_t>(mode));
-    });
-    connect(multi_, &QButtonGroup::idClicked, this, [this](int multi) {
-        StoreAndShow(&ProductDataStruct::SetMultiConn, static_cast<std::uint8_t>(multi));
-    });
+    connect(mode_, &QButtonGroup::idClicked, this,
+            [this](int mode) { StoreAndShow("fetmode", static_cast<std::uint32_t>(mode)); });
+    connect(multi_, &QButtonGroup::idClicked, this,
+            [this](int multi) { StoreAndShow("multiconn", static_cast<std::uint32_t>(multi)); });
     connect(socket_, &QButtonGroup::idClicked, this, [this](int type) {
         const auto gate = SelectedGate();
         if (!gate)
             return;
-        record_.SetSockType(*gate, static_cast<std::uint8_t>(type));
+        Store(GateField("socktype"), *gate, static_cast<std::uint32_t>(type));
         if (type == 1)
-            record_.SetMultiConn(*gate, 0);  // UDP has no multi-connect
+            Store(GateField("multiconn"), *gate, 0);  // UDP has no multi-connect
         ShowGate(*gate);
     });
 
     // The numeric edits store into the selected gate; the record's setters clamp as well.
-    const auto bind = [this](QLineEdit* e, const char* key, auto store) {
-        BindFieldEdit(
-            e, GateField(key),
-            [this, store](std::uint32_t value) {
-                if (const auto gate = SelectedGate())
-                    store(*gate, value);
-            },
-            false);
-    };
-    bind(port_, "ethport", [this](std::uint8_t g, std::uint32_t v) {
-        record_.SetEthPort(g, static_cast<std::uint16_t>(v));
-    });
-    bind(timeout_, "timeout",
-         [this](std::uint8_t g, std::uint32_t v) { record_.SetTimeout(g, v); });
-    bind(timeWait_, "fettimewait",
-         [this](std::uint8_t g, std::uint32_t v) { record_.SetFetTimeWait(g, v); });
-    bind(dataSize_, "fetdatasize", [this](std::uint8_t g, std::uint32_t v) {
-        record_.SetFetDataSize(g, static_cast<std::uint16_t>(v));
-    });
+    const auto selected = [this] { return SelectedGate(); };
+    BindFieldEdit(port_, GateField("ethport"), selected, false);
+    BindFieldEdit(timeout_, GateField("timeout"), selected, false);
+    BindFieldEdit(timeWait_, GateField("fettimewait"), selected, false);
+    BindFieldEdit(dataSize_, GateField("fetdatasize"), selected, false);
 
     for (QLineEdit* e : endData_)
         connect(e, &QLineEdit::textChanged, this, &GateConf_Dlg::CheckEndData);
@@ -220,7 +203,9 @@ void GateConf_Dlg::CheckEndData() {
             return;
         texts[i] = text.toStdString();
     }
-    record_.SetFetEndData(*gate, texts);
+    const char* const keys[] = {"fetenddata0", "fetenddata1", "fetenddata2", "fetenddata3"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        Store(GateField(keys[i]), *gate, ProductDataStruct::EndDataTextToWord(texts[i]));
 }
 
 void GateConf_Dlg::Refresh() {
@@ -267,7 +252,7 @@ void GateConf_Dlg::ShowGate(int gate) {
         // Several connections need a frame rule other than Normal.
         normal->setEnabled(false);
         if (mode == kNormal) {
-            record_.SetFetMode(g, kDataSize);
+            Store(GateField("fetmode"), g, kDataSize);
             mode = kDataSize;
         }
     } else {

@@ -32,9 +32,8 @@ class GateConf_Dlg : public ConfigPage {
     void ConnectHandlers();
     // The selected gate, when one is selected and the record has it.
     std::optional<std::uint8_t> SelectedGate() const;
-    // Stores into the selected gate, then shows it again.
-    void StoreAndShow(void (ProductDataStruct::*store)(std::uint8_t, std::uint8_t),
-                      std::uint8_t value);
+    // Stores `value` into the selected gate's field `key` and shows the gate again.
+    void StoreAndShow(const char* key, std::uint32_t value);
     void CheckEndData();
 
     QComboBox* gateList_ = nullptr;

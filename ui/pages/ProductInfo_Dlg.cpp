@@ -8,6 +8,7 @@
 
 #include "app/OperatorTexts.h"
 #include "configfile/ConfigFile.h"
+#include "model/FieldTable.h"
 #include "model/ValueText.h"
 #include "ui/dialogs/Prompts.h"
 #include "ui/widgets/PictureButton.h"
@@ -17,8 +18,12 @@ namespace tunewise::ui {
 
 namespace {
 
-constexpr int kDescriptionChars = 30;
-constexpr int kPasswordChars = 8;
+const ConfigField& Description() {
+    return FieldTable::Get("description", FieldScope::Device);
+}
+const ConfigField& Password() {
+    return FieldTable::Get("telnetpw", FieldScope::Device);
+}
 
 QLabel* AddValue(QWidget* page, const DialogUnits& du, const char* name, int y) {
     auto* label = new QLabel(QStringLiteral("Null."), page);
@@ -135,8 +140,8 @@ void ProductInfo_Dlg::showEvent(QShowEvent* event) {
 }
 
 void ProductInfo_Dlg::Refresh() {
-    passwordEdit_->setMaxLength(kPasswordChars);
-    descriptionEdit_->setMaxLength(kDescriptionChars);
+    passwordEdit_->setMaxLength(static_cast<int>(Password().max));
+    descriptionEdit_->setMaxLength(static_cast<int>(Description().max));
     modelValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetModelName())));
     companyValue_->setText(QString::fromStdString(text_.ToUtf8(record_.GetCompany())));
     descriptionEdit_->setText(QString::fromStdString(text_.ToUtf8(record_.GetDescription())));
@@ -156,12 +161,12 @@ void ProductInfo_Dlg::ResetEditState() {
 
 void ProductInfo_Dlg::OnDescriptionChanged(const QString& text) {
     if (descriptionEdit_->isEnabled())
-        record_.SetDescription(text_.FromUtf8(text.toStdString(), kDescriptionChars));
+        StoreText(Description(), text_.FromUtf8(text.toStdString(), Description().max));
 }
 
 void ProductInfo_Dlg::OnPasswordChanged(const QString& text) {
     if (passwordEdit_->isEnabled())
-        record_.SetTelnetPw(text_.FromUtf8(text.toStdString(), kPasswordChars));
+        StoreText(Password(), text_.FromUtf8(text.toStdString(), Password().max));
 }
 
 void ProductInfo_Dlg::LoadFile() {

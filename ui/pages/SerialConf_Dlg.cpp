@@ -16,8 +16,11 @@ namespace tunewise::ui {
 
 namespace {
 
+const ConfigField& PortField(const char* key) {
+    return FieldTable::Get(key, FieldScope::SerialPort);
+}
 const ConfigField& TxDelay() {
-    return FieldTable::Get("dlyT", FieldScope::SerialPort);
+    return PortField("dlyT");
 }
 
 // The speeds the list offers: the first nine of the record's table, so that a list
@@ -127,7 +130,7 @@ void SerialConf_Dlg::ConnectHandlers() {
     connect(speedList_, &QComboBox::activated, this, [this](int index) {
         const auto port = SelectedPort();
         if (port && index >= 0 && index < kListedSpeeds)
-            record_.SetBpsIndex(*port, static_cast<std::uint8_t>(index));
+            Store(PortField("bps"), *port, BaudRateTable[static_cast<std::size_t>(index)]);
     });
     connect(data7_, &QRadioButton::clicked, this, [this] {
         const auto port = SelectedPort();
@@ -137,25 +140,22 @@ void SerialConf_Dlg::ConnectHandlers() {
         if (parityNone_->isChecked())
             CheckOnly(parity_, kEven);
         parityNone_->setEnabled(false);
-        record_.SetData(*port, 7);
+        Store(PortField("data"), *port, 7);
     });
     connect(data8_, &QRadioButton::clicked, this, [this] {
         const auto port = SelectedPort();
         if (!port || !data8_->isChecked())
             return;
         parityNone_->setEnabled(true);
-        record_.SetData(*port, 8);
+        Store(PortField("data"), *port, 8);
     });
     connect(parity_, &QButtonGroup::idClicked, this, [this](int parity) {
         if (const auto port = SelectedPort()) {
             CheckOnly(parity_, parity);
-            record_.SetParity(*port, static_cast<std::uint8_t>(parity));
+            Store(PortField("parity"), *port, static_cast<std::uint32_t>(parity));
         }
     });
-    BindFieldEdit(txDelay_, TxDelay(), [this](std::uint32_t ms) {
-        if (const auto port = SelectedPort())
-            record_.SetSerialDlyT(*port, static_cast<std::uint16_t>(ms));
-    });
+    BindFieldEdit(txDelay_, TxDelay(), [this] { return SelectedPort(); });
 }
 
 void SerialConf_Dlg::Refresh() {
