@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ChangeList.h"
+#include "app/FleetApply.h"
 #include "app/OperatorTexts.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
@@ -30,6 +31,14 @@ int RunImport(CliContext& context, const ImportArgs& args) {
     const ConfigFileRead file = ReadConfigFileBytes(args.file);
     if (!file.Ok()) {
         for (const std::string& message : texts::ConfigFileReadMessages(file))
+            context.host.ShowMessage(message);
+        return kExitFailed;
+    }
+    // A file that no device could take (empty, not XML, no configuration in it) costs no
+    // connection.
+    if (const ConfigFileCheck check = CheckConfigFile(file, context.options.deviceCodePage);
+        !check.ok) {
+        for (const std::string& message : check.messages)
             context.host.ShowMessage(message);
         return kExitFailed;
     }
