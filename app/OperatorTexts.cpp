@@ -288,4 +288,14 @@ std::string ImportedFrom(std::string_view path) {
     return "Imported from " + std::string(path);
 }
 
+std::string SecretOnlyCarried(std::string_view key, std::string_view mask) {
+    return std::string(key) + ": this field is only carried, not set (give it as show prints it, " +
+           std::string(mask) + ", or leave it out)";
+}
+
+std::string DifferentModels(std::string_view a, std::string_view b) {
+    return "the files are for different models, " + std::string(a) + " and " + std::string(b) +
+           "; their fields are not compared";
+}
+
 }  // namespace tunewise::texts

@@ -155,4 +155,11 @@ inline constexpr std::string_view kCameBackDifferent = "came back different";
 inline constexpr std::string_view kAnotherDevice = "another device answered at";
 inline constexpr std::string_view kNoPassword = "no password given";
 
+// The command line's own refusals and results.
+// `set` of a secret that is carried, never set (the device password), given other than as
+// `show` prints it: refused before connecting, so that no answer tells whether it was right.
+std::string SecretOnlyCarried(std::string_view key, std::string_view mask);
+// `diff` of two files for different models: what is said instead of a field comparison.
+std::string DifferentModels(std::string_view a, std::string_view b);
+
 }  // namespace tunewise::texts

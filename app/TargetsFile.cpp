@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/TerminalText.h"
 #include "model/FieldTable.h"
 #include "model/ValueText.h"
 
@@ -145,11 +146,20 @@ std::string TargetProblem::Text() const {
     std::string text = "line " + std::to_string(line);
     if (column != 0)
         text += ", column " + std::to_string(column);
-    return text + ": " + message;
+    return text + ": " + TerminalText(message);
 }
 
 TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage) {
     TargetsFile file;
+    // A spreadsheet's own code page (Windows-1252, say) would otherwise show as characters
+    // the device cannot hold, cell by cell.
+    if (const std::size_t bad = FirstNonUtf8Byte(text); bad != std::string_view::npos) {
+        const auto line =
+            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        file.problems_.push_back({static_cast<std::size_t>(line), 0,
+                                  "the file is not UTF-8 text (save it as CSV in UTF-8)"});
+        return file;
+    }
     std::vector<Record> records = SplitRecords(text, file.problems_);
     if (records.empty()) {
         file.problems_.push_back({1, 0, "no header line (address, then field keys)"});
@@ -247,13 +257,17 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
         }
         row.values = FieldAssignments::Parse(assignments, codePage);
         for (const FieldAssignment& value : row.values.Values()) {
-            if (value.ref.Key() == "ip")
-                if (const auto* number = std::get_if<std::uint32_t>(&value.value)) {
-                    row.ip = Ipv4{static_cast<std::uint8_t>(*number >> 24),
-                                  static_cast<std::uint8_t>(*number >> 16),
-                                  static_cast<std::uint8_t>(*number >> 8),
-                                  static_cast<std::uint8_t>(*number)};
-                }
+            const auto* number = std::get_if<std::uint32_t>(&value.value);
+            if (number == nullptr)
+                continue;
+            if (value.ref.Key() == "ip") {
+                row.ip = Ipv4{static_cast<std::uint8_t>(*number >> 24),
+                              static_cast<std::uint8_t>(*number >> 16),
+                              static_cast<std::uint8_t>(*number >> 8),
+                              static_cast<std::uint8_t>(*number)};
+            } else if (value.ref.Key() == "dhcp") {
+                row.dhcp = *number != 0;
+            }
         }
         // Without an address column no row names a device.
         if (rowOk && addressColumn)
@@ -264,13 +278,15 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
     return file;
 }
 
-std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp) const {
+std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp, bool fileDhcp) const {
     std::vector<TargetProblem> clashes;
     std::map<Ipv4, std::size_t> taken;
     const auto ipColumn = std::find(columns_.begin(), columns_.end(), "ip");
     const std::size_t column =
         ipColumn == columns_.end() ? 0 : static_cast<std::size_t>(ipColumn - columns_.begin()) + 1;
     for (const TargetRow& row : rows_) {
+        if (row.dhcp.value_or(fileDhcp))
+            continue;
         const Ipv4 ip = row.ip.value_or(fileIp);
         if (const auto [it, fresh] = taken.emplace(ip, row.line); !fresh) {
             clashes.push_back({row.line, row.ip ? column : 0,

@@ -3,7 +3,8 @@
 // breaks inside quotes, CRLF or LF), a header line first. Column `address` (the device's
 // current IPv4 address) is required; `model` and `mac` are identity checks against the device
 // found there; every other column is a key of the field table whose non-empty cell overrides
-// the configuration file's value for that device. No I/O: it works on the text it is given.
+// the configuration file's value for that device. The text is UTF-8 (a file in another
+// encoding is refused as such). No I/O: it works on the text it is given.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,8 @@ struct TargetProblem {
     std::size_t column = 0;
     std::string message;
 
-    // "line 3, column 2 (ip): ..." or "line 3: ...".
+    // "line 3, column 2: ..." or "line 3: ...", on one line: control characters and bytes
+    // that are not UTF-8 (a cell's, quoted in the message) are written as \xNN.
     std::string Text() const;
 };
 
@@ -35,8 +37,9 @@ struct TargetRow {
     std::string addressText;           // dotted, as parsed back
     std::optional<std::string> model;  // in the device's code page
     std::optional<Mac> mac;
-    FieldAssignments values;  // the row's non-empty field cells
-    std::optional<Ipv4> ip;   // the row's own `ip` cell, when it has one
+    FieldAssignments values;   // the row's non-empty field cells
+    std::optional<Ipv4> ip;    // the row's own `ip` cell, when it has one
+    std::optional<bool> dhcp;  // the row's own `dhcp` cell, when it has one
 };
 
 class TargetsFile {
@@ -52,8 +55,10 @@ class TargetsFile {
     const std::vector<std::string>& Columns() const { return columns_; }
 
     // Two rows that would give two devices the same new `ip`: the row's own cell, else the
-    // configuration file's `fileIp`. Each clash is listed at the later row.
-    std::vector<TargetProblem> NewAddressClashes(const Ipv4& fileIp) const;
+    // configuration file's `fileIp`. A device that takes its address from DHCP (its row's
+    // `dhcp` cell, else the file's `fileDhcp`) does not use its `ip` and clashes with nobody.
+    // Each clash is listed at the later row.
+    std::vector<TargetProblem> NewAddressClashes(const Ipv4& fileIp, bool fileDhcp) const;
 
   private:
     std::vector<std::string> columns_;

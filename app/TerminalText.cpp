@@ -71,6 +71,17 @@ std::string TerminalText(std::string_view utf8) {
     return out;
 }
 
+std::size_t FirstNonUtf8Byte(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        unsigned codePoint = 0;
+        const std::size_t length = CharacterLength(text.substr(at), codePoint);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
 std::string TerminalLines(std::string_view utf8) {
     std::string out;
     while (true) {

@@ -14,5 +14,8 @@ namespace tunewise {
 std::string TerminalText(std::string_view utf8);
 // The same for text of several lines: its line breaks stay.
 std::string TerminalLines(std::string_view utf8);
+// Where `text` stops being well-formed UTF-8 (its first byte that begins no whole
+// character), or npos when all of it is.
+std::size_t FirstNonUtf8Byte(std::string_view text);
 
 }  // namespace tunewise

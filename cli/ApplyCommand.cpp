@@ -59,7 +59,8 @@ std::optional<std::string> ReadTargets(const std::string& path, std::string& pro
 int Refuse(CliContext& context, const std::vector<std::string>& problems) {
     std::string all;
     for (const std::string& problem : problems) {
-        std::cerr << "tunewise-cli: " << TerminalText(problem) << '\n';
+        // The problems' own line breaks stay; what they quote of the files is escaped.
+        std::cerr << "tunewise-cli: " << TerminalLines(problem) << '\n';
         all += (all.empty() ? "" : "\n") + problem;
     }
     std::cerr << "nothing was sent to any device\n";
@@ -90,7 +91,8 @@ void DrawProgress(const FleetProgress& progress) {
 int RunApply(CliContext& context, const ApplyArgs& args) {
     const CliOptions& options = context.options;
     if (!options.serialPort.empty() || !options.ip.empty())
-        return UsageError("apply takes its devices from --targets, not from --serial or --ip");
+        return UsageError(context,
+                          "apply takes its devices from --targets, not from --serial or --ip");
 
     // Everything is checked first.
     std::vector<std::string> problems;
@@ -109,7 +111,8 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     for (const TargetProblem& problem : targets.Problems())
         problems.push_back(args.targets + ": " + problem.Text());
     if (file.ok) {
-        for (const TargetProblem& problem : targets.NewAddressClashes(file.record.GetIp()))
+        for (const TargetProblem& problem :
+             targets.NewAddressClashes(file.record.GetIp(), file.record.GetDhcp() != 0))
             problems.push_back(args.targets + ": " + problem.Text());
         // The file's values go to every device as the record stores them: one it would not
         // store as given is refused, as a cell of the targets file is.

@@ -10,22 +10,26 @@ namespace tunewise::cli {
 int FinishChanges(CliContext& context, const ProductDataStruct& updated, const ChangeList& changes,
                   bool dryRun) {
     const bool save = !dryRun && !changes.Empty();
-    if (context.options.json) {
-        std::cout << "{\"changes\": " << changes.Json()
-                  << ", \"saved\": " << (save ? "true" : "false")
-                  << ", \"dryRun\": " << (dryRun ? "true" : "false") << "}\n";
-        context.jsonPrinted = true;
-    } else {
+    if (!context.options.json) {
         std::cout << TerminalLines(changes.Text());
         if (changes.Empty())
             std::cout << "no changes\n";
     }
-    if (!save) {
+    int status = kExitOk;
+    if (save) {
+        context.record = updated;
+        status = SaveToDevice(context);
+    } else {
         DisconnectDevice(context);
-        return kExitOk;
     }
-    context.record = updated;
-    return SaveToDevice(context);
+    // JSON tells the outcome once it is known: a failed save is the {"error"} of every failure.
+    if (context.options.json && status == kExitOk) {
+        std::cout << "{\"changes\": " << changes.Json()
+                  << ", \"saved\": " << (save ? "true" : "false")
+                  << ", \"dryRun\": " << (dryRun ? "true" : "false") << "}\n";
+        context.jsonPrinted = true;
+    }
+    return status;
 }
 
 }  // namespace tunewise::cli

@@ -8,8 +8,10 @@
 namespace tunewise::cli {
 
 // The connection is open and `context.record` holds the device's configuration. Prints the
-// change list (text, or JSON with --json), saves `updated` when the images differ and this is
-// not a dry run, and ends the connection. An exit status.
+// change list as text, saves `updated` when the images differ and this is not a dry run, and
+// ends the connection. With --json the change list and whether it was saved are printed after
+// the outcome is known, and only when all went well (else the failure's {"error"}). An exit
+// status.
 int FinishChanges(CliContext& context, const ProductDataStruct& updated, const ChangeList& changes,
                   bool dryRun);
 

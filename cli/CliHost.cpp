@@ -19,6 +19,11 @@ void CliHost::ShowMessage(const std::string& text) {
     std::cerr << TerminalLines(text) << '\n';
 }
 
+void CliHost::ShowUsageError(const std::string& text) {
+    messages_.push_back(text);
+    std::cerr << "tunewise-cli: " << TerminalText(text) << '\n';
+}
+
 std::optional<std::string> CliHost::AskPassword() {
     if (!passwordFile_.empty()) {
         std::ifstream in(passwordFile_);

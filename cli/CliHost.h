@@ -16,6 +16,9 @@ class CliHost : public LinkHost {
 
     void Post(LinkMessage message, LinkPayload payload = {}) override;
     void ShowMessage(const std::string& text) override;
+    // A usage problem on one line: "tunewise-cli: " and the text on standard error (control
+    // characters escaped); the text alone among the messages.
+    void ShowUsageError(const std::string& text);
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
 

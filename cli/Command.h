@@ -49,8 +49,8 @@ struct CommandRegistration {
     }
 };
 
-// A usage problem a command finds itself after parsing: the message on standard error, and
-// the usage exit status.
-int UsageError(const std::string& message);
+// A usage problem a command finds itself after parsing: the message on standard error (and in
+// the JSON error under --json), and the usage exit status.
+int UsageError(CliContext& context, const std::string& message);
 
 }  // namespace tunewise::cli

@@ -22,8 +22,7 @@ std::string FailureText(const CliContext& context, std::string_view failure) {
 int CheckDeviceNamed(CliContext& context) {
     const CliOptions& options = context.options;
     if (options.serialPort.empty() == options.ip.empty()) {
-        context.host.ShowMessage("tunewise-cli: give exactly one of --serial PORT or --ip ADDRESS");
-        return kExitUsage;
+        return UsageError(context, "give exactly one of --serial PORT or --ip ADDRESS");
     }
     return kExitOk;
 }

@@ -7,12 +7,15 @@
 // for both files, so that only what the files carry can differ. Files are read before the
 // device is connected; one that is not a regular file, too large or unreadable is refused
 // without touching the device, with the status of every file diff cannot read (2: 1 means
-// "they differ").
+// "they differ"). Two files for two different models of the catalogue differ in their model,
+// and only that is printed (as model: A -> B).
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <tuple>
 
 #include "app/ChangeList.h"
+#include "app/FleetApply.h"
 #include "app/JsonText.h"
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
@@ -59,11 +62,37 @@ std::optional<ProductDataStruct> Applied(CliContext& context, const ProductDataS
     return record;
 }
 
+bool Catalogued(const std::string& model) {
+    return std::find(ModelCatalogue.begin(), ModelCatalogue.end(), model) != ModelCatalogue.end();
+}
+
+// Whether file B is of another model of the catalogue than file A, which `base` is of.
+bool OfDifferentModels(CliContext& context, const ProductDataStruct& base,
+                       const ConfigFileRead& fileA, const ConfigFileRead& fileB) {
+    ProductDataStruct probe = base;
+    return Catalogued(ConfigDocumentModelName(fileA.bytes)) &&
+           Catalogued(ConfigDocumentModelName(fileB.bytes)) &&
+           LoadConfigFile(probe, fileB, context.options.deviceCodePage).status ==
+               ConfigLoadStatus::WrongModel;
+}
+
+int PrintDifferentModels(CliContext& context, const std::string& a, const std::string& b) {
+    context.host.ShowMessage(texts::DifferentModels(a, b));
+    if (context.options.json) {
+        std::cout << "{\"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": "
+                  << JsonString(a) << ", \"new\": " << JsonString(b) << "}]}\n";
+        context.jsonPrinted = true;
+    } else {
+        std::cout << "model: " << TerminalText(a) << " -> " << TerminalText(b) << '\n';
+    }
+    return kExitFailed;
+}
+
 int RunDiff(CliContext& context, const DiffArgs& args) {
     const bool deviceA = args.a == kDevice;
     const bool deviceB = args.b == kDevice;
     if (deviceA && deviceB)
-        return UsageError("diff: compare the device with a file, or two files");
+        return UsageError(context, "diff: compare the device with a file, or two files");
 
     if (deviceA || deviceB) {
         if (const int status = CheckDeviceNamed(context); status != kExitOk)
@@ -82,6 +111,16 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
                 context.host.ShowMessage(message);
             return kExitUsage;
         }
+        // Nor does a file that holds no configuration at all (empty, not XML).
+        if (deviceA || deviceB) {
+            if (const ConfigFileCheck check =
+                    CheckConfigFile(*file, context.options.deviceCodePage);
+                !check.ok) {
+                for (const std::string& message : check.messages)
+                    context.host.ShowMessage(message);
+                return kExitUsage;
+            }
+        }
     }
 
     ProductDataStruct base;
@@ -92,6 +131,10 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
         DisconnectDevice(context);
     } else {
         base = BlankRecord(ConfigDocumentModelName(fileA.bytes));
+        if (OfDifferentModels(context, base, fileA, fileB)) {
+            return PrintDifferentModels(context, ConfigDocumentModelName(fileA.bytes),
+                                        ConfigDocumentModelName(fileB.bytes));
+        }
     }
     const auto a = deviceA ? std::optional(base) : Applied(context, base, fileA);
     const auto b = deviceB ? std::optional(base) : Applied(context, base, fileB);

@@ -45,7 +45,7 @@ void DrawProgress(std::uint32_t sent, std::uint32_t total) {
 
 int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
     if (context.options.serialPort.empty() || !context.options.ip.empty())
-        return UsageError("firmware is downloaded over --serial PORT only");
+        return UsageError(context, "firmware is downloaded over --serial PORT only");
     CommTools& comm = context.comm;
     int index = CommTools::kFirmwareFileImage;
     if (parsed.image) {
@@ -63,7 +63,8 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
                   << comm.FirmwareFileLength() << " bytes\n";
     }
     if (comm.OpenSerialForFirmware(context.options.serialPort) != SerialOpenResult::Opened) {
-        context.host.ShowMessage(std::string(texts::kSerialPortInUse));
+        context.host.ShowMessage(std::string(comm.SerialPortMissing() ? texts::kSerialPortMissing
+                                                                      : texts::kSerialPortInUse));
         if (!comm.SerialPortError().empty())
             context.host.ShowMessage(comm.SerialPortError());
         return kExitFailed;

@@ -36,10 +36,10 @@ int RunImport(CliContext& context, const ImportArgs& args) {
             context.host.ShowMessage(message);
         return kExitFailed;
     }
-    // A text the device could not hold as the file gives it is refused before connecting:
-    // it does not depend on the device.
+    // A file that no device could take (empty, not XML, no configuration in it, a text no
+    // device could hold as the file gives it) costs no connection.
     if (const ConfigFileCheck check = CheckConfigFile(file, context.options.deviceCodePage);
-        check.status == ConfigLoadStatus::TextRefused) {
+        !check.ok) {
         for (const std::string& message : check.messages)
             context.host.ShowMessage(message);
         return kExitFailed;

@@ -1,6 +1,9 @@
-// search [--seconds S]: broadcast one probe and list the answers that arrive within S seconds,
-// one line (or JSON object) per answer: address, model, description.
+// search [--seconds S] [--csv]: broadcast one probe and list the answers that arrive within S
+// seconds, one line per answer: address, model, description. With --json one array of objects
+// (empty when nobody answered); with --csv a targets file for `apply` whose `ip` column keeps
+// each device's address.
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <iostream>
 #include <memory>
@@ -73,13 +76,25 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+// A wait in seconds: a number from 0.001 to 3600 (not NaN, which every comparison lets by).
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+        double seconds = 0;
+        if (!CLI::detail::lexical_cast(text, seconds) || std::isnan(seconds) || seconds < 0.001 ||
+            seconds > 3600.0)
+            return "a number of seconds from 0.001 to 3600, not " + text;
+        return {};
+    },
+    "SECONDS");
+
 int RunSearch(CliContext& context, const SearchArgs& args) {
     const double seconds = args.seconds;
     const DeviceText text(context.options.deviceCodePage);
     SearchHost host(context.host);
     context.comm.StartDiscovery(host);
     if (context.comm.SendProbe() != ProbeResult::Sent) {
-        std::cerr << "tunewise-cli: no probe could be sent: " << context.comm.ProbeError() << '\n';
+        context.host.ShowMessage("tunewise-cli: no probe could be sent: " +
+                                 context.comm.ProbeError());
         context.comm.StopDiscovery();
         return kExitFailed;
     }
@@ -87,8 +102,8 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(seconds));
     if (args.csv && !context.options.json)
-        std::cout << "address,model,description\r\n";
-    context.jsonPrinted = context.options.json;
+        std::cout << "address,ip,model,description\r\n";
+    std::string json;
     std::size_t seen = 0;
     FoundDeviceSet listed;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -102,11 +117,16 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
             const std::string model = text.ToUtf8(row.model);
             const std::string description = text.ToUtf8(row.description);
             if (context.options.json) {
-                std::cout << "{\"address\": " << JsonString(row.address)
-                          << ", \"model\": " << JsonString(model)
-                          << ", \"description\": " << JsonString(description) << "}\n";
-            } else if (args.csv) {
-                std::cout << row.address << ',' << CsvField(TerminalText(model)) << ','
+                json += std::string(json.empty() ? "" : ", ") +
+                        "{\"address\": " + JsonString(row.address) +
+                        ", \"model\": " + JsonString(model) +
+                        ", \"description\": " + JsonString(description) + "}";
+                continue;
+            }
+            if (args.csv) {
+                // The address twice: where the device is, and (`ip`) the address it keeps.
+                std::cout << row.address << ',' << row.address << ','
+                          << CsvField(TerminalText(model)) << ','
                           << CsvField(TerminalText(description)) << "\r\n";
             } else {
                 std::cout << row.address << '\t' << TerminalText(model) << '\t'
@@ -116,6 +136,10 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
         }
     }
     context.comm.StopDiscovery();
+    if (context.options.json) {
+        std::cout << '[' << json << "]\n";
+        context.jsonPrinted = true;
+    }
     if (seen == 0) {
         std::cerr << "no device answered within " << seconds << " s; the probe went to:\n"
                   << TerminalLines(ProbeReportText(context.comm.ProbeReport()));
@@ -126,7 +150,7 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
 CommandFunction SetupSearch(CLI::App& command) {
     auto args = std::make_shared<SearchArgs>();
     command.add_option("--seconds", args->seconds, "how long to wait for answers")
-        ->check(CLI::Range(0.001, 3600.0))
+        ->check(kSeconds)
         ->capture_default_str();
     command.add_flag("--csv", args->csv, "comma-separated values with a header line");
     return [args](CliContext& context) { return RunSearch(context, *args); };

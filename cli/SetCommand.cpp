@@ -3,15 +3,19 @@
 // copy to the device (unless --dry-run or nothing changed).
 #include <iostream>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/ChangeList.h"
 #include "app/FieldAssignments.h"
+#include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "model/DeviceText.h"
+#include "model/FieldText.h"
 
 namespace tunewise::cli {
 
@@ -22,9 +26,13 @@ struct SetArgs {
     bool dryRun = false;
 };
 
-int UsageErrors(const std::vector<std::string>& errors) {
-    for (const std::string& error : errors)
-        std::cerr << "tunewise-cli: set: " << TerminalText(error) << '\n';
+// Each problem once, however often the command line repeats what causes it.
+int UsageErrors(CliContext& context, const std::vector<std::string>& errors) {
+    std::set<std::string_view> shown;
+    for (const std::string& error : errors) {
+        if (shown.insert(error).second)
+            UsageError(context, "set: " + error);
+    }
     return kExitUsage;
 }
 
@@ -37,13 +45,21 @@ int RunSet(CliContext& context, const SetArgs& args) {
     const FieldAssignments assignments =
         FieldAssignments::Parse(values, text, OutsideValues::Deferred);
     if (!assignments.Ok())
-        return UsageErrors(assignments.Errors());
+        return UsageErrors(context, assignments.Errors());
+    // A carried secret is never compared with the device's: only its mask is taken.
+    std::vector<std::string> secrets;
+    for (const FieldAssignment& assignment : assignments.Values()) {
+        if (assignment.ref.field->secret && !assignment.ref.field->settable && !assignment.keep)
+            secrets.push_back(texts::SecretOnlyCarried(assignment.ref.Key(), FieldText::kMask));
+    }
+    if (!secrets.empty())
+        return UsageErrors(context, secrets);
 
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
     if (const auto problems = assignments.CheckAgainst(context.record); !problems.empty()) {
         DisconnectDevice(context);
-        return UsageErrors(problems);
+        return UsageErrors(context, problems);
     }
     ProductDataStruct updated = context.record;
     assignments.ApplyTo(updated);

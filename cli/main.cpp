@@ -15,12 +15,18 @@ std::map<std::string, Command>& CommandTable() {
     return table;
 }
 
-int UsageError(const std::string& message) {
-    std::cerr << "tunewise-cli: " << message << '\n';
+int UsageError(CliContext& context, const std::string& message) {
+    context.host.ShowUsageError(message);
     return kExitUsage;
 }
 
 namespace {
+
+// A usage problem found before any command runs.
+int UsageError(const std::string& message) {
+    std::cerr << "tunewise-cli: " << message << '\n';
+    return kExitUsage;
+}
 
 // Under --json a failure also goes to standard output, as {"error": "..."}.
 void PrintJsonError(const std::string& message) {

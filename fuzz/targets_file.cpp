@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ProductDataStruct applied = connected;
         row.values.ApplyTo(applied);
     }
-    targets.NewAddressClashes(connected.GetIp());
+    targets.NewAddressClashes(connected.GetIp(), connected.GetDhcp() != 0);
     return 0;
 }

@@ -142,6 +142,8 @@ class CommTools {
     SerialOpenResult OpenSerialForFirmware(const std::string& portName);
     void CloseSerialForFirmware();
     const std::string& SerialPortError() const { return port.LastError(); }
+    // The last open failed because no port of that name exists (not: it is in use).
+    bool SerialPortMissing() const { return port.LastOpenFoundNoPort(); }
 
     // Shared with the firmware dialog's timer: set whenever received bytes are taken.
     std::atomic<std::uint8_t> rxActivity{0};

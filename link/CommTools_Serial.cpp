@@ -87,7 +87,8 @@ SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std
         return SerialConnectResult::NotInitialised;
     passwordWatch_.Reset();
     if (port.OpenPort(portName, speed) != 1) {
-        std::string text(texts::kSerialPortInUse);
+        std::string text(port.LastOpenFoundNoPort() ? texts::kSerialPortMissing
+                                                    : texts::kSerialPortInUse);
         if (!port.LastError().empty())
             text += "\n" + port.LastError();
         serialOwner->ShowMessage(text);

@@ -15,7 +15,8 @@ namespace tunewise {
 enum class SerialConnectResult {
     Connected,             // the record holds the device's product information and configuration
     NotInitialised,        // InitSerial was not called: nothing done, nothing shown
-    PortNotOpened,         // shown: "Error! Serial port is in use." (+ the system's reason)
+    PortNotOpened,         // shown: "Error! Serial port is in use." or "... does not exist."
+                           // (+ the system's reason)
     NoResponse,            // no sync byte was answered: the no-response message shown
     HandshakeFailed,       // product information or configuration did not arrive (see
                            // SerialHandshake); shown: "Connect after the restart of device."

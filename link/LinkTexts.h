@@ -7,5 +7,6 @@
 namespace tunewise::texts {
 
 inline constexpr std::string_view kSerialPortInUse = "Error! Serial port is in use.";
+inline constexpr std::string_view kSerialPortMissing = "Error! Serial port does not exist.";
 
 }  // namespace tunewise::texts

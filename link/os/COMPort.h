@@ -60,6 +60,8 @@ class COMPort {
 
     // Why the last OpenPort failed (the system's words), for a second line under the message.
     const std::string& LastError() const { return lastError_; }
+    // The last OpenPort failed because no port of that name exists.
+    bool LastOpenFoundNoPort() const { return portMissing_; }
 
     // What the reader has done since the port opened, for diagnostics and tests.
     struct ReaderStats {
@@ -103,6 +105,7 @@ class COMPort {
     LinkMessage message_ = WM_SERIAL_DATA;
     BufferQueue* queue_ = nullptr;
     std::string lastError_;
+    bool portMissing_ = false;
 
     std::atomic<std::uint64_t> reads_{0};
     std::atomic<std::uint64_t> largestRead_{0};

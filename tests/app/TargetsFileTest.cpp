@@ -84,7 +84,10 @@ TEST(TargetsFile, EveryProblemIsListedAtItsLineAndColumn) {
         {"a quote left open",
          "address,description\n10.0.0.1,\"open\n",
          {"line 2, column 2: a quoted",
-          "line 2, column 2: description: \"open\n\" holds a control"}},
+          "line 2, column 2: description: \"open\\x0a\" holds a control"}},
+        {"not UTF-8 (a spreadsheet's Windows-1252)",
+         "address,description\n10.0.0.1,Halle\n10.0.0.2,Gr\xFC\xDF\n",
+         {"line 3: the file is not UTF-8 text"}},
         {"only a header", "address,ip\n", {"line 1: no devices"}},
         {"nothing at all", "", {"line 1: no header line"}},
     };
@@ -108,7 +111,7 @@ TEST(TargetsFile, NewAddressesMustNotClash) {
         "50\n",
         kText);
     ASSERT_TRUE(file.Ok()) << ProblemTexts(file.Problems());
-    const std::vector<TargetProblem> clashes = file.NewAddressClashes(fileIp);
+    const std::vector<TargetProblem> clashes = file.NewAddressClashes(fileIp, false);
     ASSERT_EQ(clashes.size(), 3u) << ProblemTexts(clashes);
     EXPECT_TRUE(
         clashes[0].Text().starts_with("line 4: ip: 10.0.0.50 would be the new address of "
@@ -121,7 +124,32 @@ TEST(TargetsFile, NewAddressesMustNotClash) {
 
     const TargetsFile distinct =
         TargetsFile::Parse("address,ip\n10.0.0.1,10.0.1.1\n10.0.0.2,\n", kText);
-    EXPECT_TRUE(distinct.NewAddressClashes(fileIp).empty());
+    EXPECT_TRUE(distinct.NewAddressClashes(fileIp, false).empty());
+}
+
+TEST(TargetsFile, DevicesOnDhcpClashWithNobody) {
+    const Ipv4 fileIp{10, 0, 0, 50};
+    // A device on DHCP does not use its `ip`; whether it is on DHCP is its row's `dhcp` cell,
+    // else the file's.
+    const struct {
+        const char* text;
+        bool fileDhcp;
+        std::size_t clashes;
+    } cases[] = {
+        {"address\n10.0.0.1\n10.0.0.2\n", false, 1},
+        {"address\n10.0.0.1\n10.0.0.2\n", true, 0},
+        {"address,dhcp\n10.0.0.1,\n10.0.0.2,\n", true, 0},
+        {"address,dhcp\n10.0.0.1,1\n10.0.0.2,1\n", false, 0},
+        {"address,dhcp\n10.0.0.1,0\n10.0.0.2,1\n10.0.0.3,0\n", false, 1},
+        {"address,dhcp\n10.0.0.1,0\n10.0.0.2,0\n", true, 1},
+        {"address,ip,dhcp\n10.0.0.1,10.0.1.1,1\n10.0.0.2,10.0.1.1,0\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        const TargetsFile file = TargetsFile::Parse(c.text, kText);
+        ASSERT_TRUE(file.Ok()) << c.text << ProblemTexts(file.Problems());
+        EXPECT_EQ(file.NewAddressClashes(fileIp, c.fileDhcp).size(), c.clashes)
+            << c.text << "file dhcp " << c.fileDhcp;
+    }
 }
 
 TEST(TargetsFile, MacForms) {

@@ -126,6 +126,9 @@ TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
          "address,ip\n127.0.7.1,127.0.8.1\n127.0.7.2,127.0.8.1\n",
          {"t.csv: line 3, column 2: ip: 127.0.8.1 would be the new address of the device on "
           "line 2 too"}},
+        {"a Windows-1252 file",
+         "address,description\n127.0.7.1,Gr\xFC\xDF\n",
+         {"t.csv: line 2: the file is not UTF-8 text"}},
         {"every problem at once",
          "address,bogus\n127.0.7.1,\n127.0.7.1,\n",
          {"t.csv: line 1, column 2: \"bogus\"", "t.csv: line 3, column 1: address: 127.0.7.1"}},
@@ -141,6 +144,20 @@ TEST_F(ApplyCli, AProblemInTheTargetsFileSendsNothing) {
             EXPECT_NE(run.err.find(problem), std::string::npos) << c.name << "\n" << run.err;
         EXPECT_EQ(Connections(), 0) << c.name;
     }
+
+    // A refusal of the tool's own of several lines keeps its line breaks.
+    const std::string empty = (folder_ / "empty.xml").string();
+    std::ofstream{empty};
+    const std::string targets = WriteTargets("address\n127.0.7.1\n");
+    std::vector<std::string> args = Common();
+    for (const char* arg : {"apply", empty.c_str(), "--targets", targets.c_str()})
+        args.emplace_back(arg);
+    const CliRun run = Run(args, "TUNEWISE_PASSWORD=9417");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("empty.xml: No Quorvel Product\n" + empty + ": No document element"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Connections(), 0);
 }
 
 // What is wrong in the configuration file stops the command before any device sees a byte, as
@@ -211,7 +228,7 @@ TEST_F(ApplyCli, AProblemInTheFileSendsNothing) {
 
 TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {
     SimFleet::Options options;
-    options.devices = 3;
+    options.devices = 2;
     options.firstAddress = {127, 0, 7, 1};
     options.discoveryPort = 0;
     fleet_ = std::make_unique<SimFleet>(options);
@@ -221,26 +238,20 @@ TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {
         Run({"--discovery-address", "127.255.255.255", "--discovery-port",
              std::to_string(fleet_->DiscoveryPort()), "search", "--seconds", "1", "--csv"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("address,model,description\r\n")) << run.out;
-    EXPECT_NE(run.out.find("127.0.7.2,QVL-VKT-A2704,Simulated device 2\r\n"), std::string::npos)
+    EXPECT_TRUE(run.out.starts_with("address,ip,model,description\r\n")) << run.out;
+    EXPECT_NE(run.out.find("127.0.7.2,127.0.7.2,QVL-VKT-A2704,Simulated device 2\r\n"),
+              std::string::npos)
         << run.out;
-    // Each device keeps its own description; the file's ip, the same for all, is overridden
-    // by an `ip` column added to what search printed.
-    std::string csv;
-    for (std::size_t at = 0, line = 0; at < run.out.size(); ++line) {
-        const std::size_t end = run.out.find("\r\n", at);
-        csv += run.out.substr(at, end - at) +
-               (line == 0 ? ",ip" : "," + run.out.substr(at, run.out.find(',', at) - at)) + "\r\n";
-        at = end + 2;
-    }
-    const std::string targets = WriteTargets(csv);
+    // Fed to apply as it is: each device keeps its own address and description, although
+    // the file has one ip for all.
+    const std::string targets = WriteTargets(run.out);
     std::vector<std::string> args = Common();
     for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str(), "--dry-run"})
         args.emplace_back(arg);
     run = Run(args, "TUNEWISE_PASSWORD=9417");
-    EXPECT_EQ(run.status, 0) << csv << run.out << run.err;
-    EXPECT_NE(run.out.find("127.0.7.3        would change        2"), std::string::npos) << run.out;
-    for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("127.0.7.2        would change        2"), std::string::npos) << run.out;
+    for (int k = 0; k < 2; ++k)
         EXPECT_EQ(fleet_->Device(k).SaveCount(), 0);
 }
 

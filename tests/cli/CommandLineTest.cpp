@@ -2,6 +2,7 @@
 // name themselves, JSON errors, diff, and device texts that never reach a terminal raw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -77,6 +78,7 @@ TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
         // A device holds one byte per character.
         {{"--device-codepage", "UTF-16", "--ip", "127.0.0.1", "show"}, "single bytes"},
         {{"--device-codepage", "UTF-32", "--ip", "127.0.0.1", "show"}, "single bytes"},
+        {{"search", "--seconds", "nan"}, "--seconds"},
         {{}, "give a command"},
     };
     for (const auto& c : cases) {
@@ -90,12 +92,43 @@ TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
 TEST_F(CommandLine, FailuresUnderJsonAlsoGoToStandardOutput) {
     CliRun run = Run({"--json", "--serial", (folder_ / "no-such-port").string(), "show"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.starts_with("{\"error\": \"Error! Serial port is in use.\\n")) << run.out;
-    EXPECT_NE(run.err.find("Error! Serial port is in use."), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\"error\": \"Error! Serial port does not exist.\\n"))
+        << run.out;
+    EXPECT_NE(run.err.find("Error! Serial port does not exist."), std::string::npos) << run.err;
 
     run = Run({"--json", "--tcp-port", "0", "show"});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.starts_with("{\"error\": ")) << run.out;
+}
+
+TEST_F(CommandLine, UsageErrorsUnderJsonCarryTheirMessage) {
+    const std::string file = FixtureWith("a.xml", "", "");
+    const std::string targets = (folder_ / "t.csv").string();
+    std::ofstream(targets) << "address\n127.0.0.1\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // as JSON writes it
+    } cases[] = {
+        {{"--ip", "127.0.0.1", "set", "ethport[1]=0"},
+         "set: ethport[1]: \\\"0\\\" is out of range; allowed: 1-65000"},
+        {{"--ip", "127.0.0.1", "set", "bogus=1", "ip=x"},
+         "set: bogus: no such field (`show` lists them)\\nset: ip: "},
+        {{"--ip", "127.0.0.1", "firmware", "--image", "0"},
+         "firmware is downloaded over --serial PORT only"},
+        {{"--ip", "127.0.0.1", "apply", file, "--targets", targets},
+         "apply takes its devices from --targets, not from --serial or --ip"},
+        {{"--ip", "127.0.0.1", "diff", "device", "device"},
+         "diff: compare the device with a file, or two files"},
+        {{"show"}, "give exactly one of --serial PORT or --ip ADDRESS"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << c.message << run.err;
+        EXPECT_TRUE(run.out.starts_with(std::string("{\"error\": \"") + c.message)) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
 }
 
 TEST_F(CommandLine, DiffOfFiles) {
@@ -120,6 +153,19 @@ TEST_F(CommandLine, DiffOfFiles) {
     run = Run({"diff", a, c});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "telnetpw: changed\n") << "a password is never printed";
+
+    // Two models of the catalogue: they differ in the model, and nothing else is compared.
+    const std::string other =
+        FixtureWith("other.xml", "name=\"QVL-VKT-A2704\"", "name=\"QVL-TD-318\"");
+    run = Run({"diff", a, other});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "model: QVL-VKT-A2704 -> QVL-TD-318\n");
+    EXPECT_NE(run.err.find("different models"), std::string::npos) << run.err;
+    run = Run({"--json", "diff", other, a});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": \"QVL-TD-318\", "
+              "\"new\": \"QVL-VKT-A2704\"}]}\n");
 
     run = Run({"diff", a, (folder_ / "missing.xml").string()});
     EXPECT_EQ(run.status, 2);
@@ -182,7 +228,8 @@ TEST_F(CommandLine, DeviceTextsNeverReachTheTerminalRaw) {
     csv.push_back("--csv");
     run = Run(csv);
     EXPECT_EQ(run.out,
-              "address,model,description\r\n127.0.0.41,QVL-TD-318,Hall\\x1b]0;x\\x07A\r\n");
+              "address,ip,model,description\r\n"
+              "127.0.0.41,127.0.0.41,QVL-TD-318,Hall\\x1b]0;x\\x07A\r\n");
 }
 
 TEST_F(CommandLine, SearchListsADeviceThatAnswersTwoProbesOnce) {
@@ -192,11 +239,27 @@ TEST_F(CommandLine, SearchListsADeviceThatAnswersTwoProbesOnce) {
     sim::SimDiscovery responder(options);
     ASSERT_EQ(responder.Start(), 0);
     // Two destinations that both reach the responder: every device answers twice.
-    const CliRun run =
-        Run({"--discovery-address", "127.255.255.255", "--discovery-address", "127.0.0.1",
-             "--discovery-port", std::to_string(responder.Port()), "search", "--seconds", "1"});
+    const std::vector<std::string> search = {"--discovery-address",
+                                             "127.255.255.255",
+                                             "--discovery-address",
+                                             "127.0.0.1",
+                                             "--discovery-port",
+                                             std::to_string(responder.Port()),
+                                             "search",
+                                             "--seconds",
+                                             "1"};
+    CliRun run = Run(search);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "127.0.0.51\tQVL-TD-318\tone\n127.0.0.52\tQVL-TD-318\ttwo\n");
+    // Under --json: one document, an array.
+    std::vector<std::string> json = search;
+    json.insert(json.begin(), "--json");
+    run = Run(json);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "[{\"address\": \"127.0.0.51\", \"model\": \"QVL-TD-318\", \"description\": "
+              "\"one\"}, {\"address\": \"127.0.0.52\", \"model\": \"QVL-TD-318\", "
+              "\"description\": \"two\"}]\n");
 }
 
 TEST_F(CommandLine, SearchThatNobodyAnswersSaysWhereTheProbeWent) {
@@ -207,6 +270,10 @@ TEST_F(CommandLine, SearchThatNobodyAnswersSaysWhereTheProbeWent) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("no device answered"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("127.0.9.0/30:9 (2 hosts): 2 sent"), std::string::npos) << run.err;
+    const CliRun json = Run({"--json", "--discovery-address", "127.0.9.0/30", "--discovery-port",
+                             "9", "search", "--seconds", "0.2"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "[]\n");
     EXPECT_EQ(Run({"--discovery-address", "10.0.0.0/8", "search"}).status, 2);
 }
 

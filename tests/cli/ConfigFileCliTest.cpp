@@ -99,6 +99,23 @@ TEST_F(ConfigFileCli, RefusedFilesAreRefusedBeforeConnecting) {
     }
 }
 
+// A file that holds no configuration at all is refused before connecting too.
+TEST_F(ConfigFileCli, FilesWithoutAConfigurationAreRefusedBeforeConnecting) {
+    const auto missingPort = (folder_ / "no-such-tty").string();
+    for (const char* text : {"", "address,ip\n", "<Other/>", "<Quorvel>"}) {
+        const auto file = (folder_ / "file.xml").string();
+        std::ofstream(file) << text;
+        const CliRun import = Run({"--serial", missingPort, "import", file});
+        EXPECT_EQ(import.status, 1) << text << ": " << import.err;
+        EXPECT_NE(import.err.find("No Quorvel Product"), std::string::npos) << import.err;
+        EXPECT_EQ(import.err.find("no-such-tty"), std::string::npos) << import.err;
+
+        const CliRun diff = Run({"--serial", missingPort, "diff", "device", file});
+        EXPECT_EQ(diff.status, 2) << text << ": " << diff.err;
+        EXPECT_EQ(diff.err.find("no-such-tty"), std::string::npos) << diff.err;
+    }
+}
+
 // A file the operator may not read says so, rather than that it was not found.
 TEST_F(ConfigFileCli, UnreadableFileSaysWhy) {
     const auto locked = folder_ / "locked.xml";

@@ -103,7 +103,8 @@ TEST_F(FirmwareCli, DownloadsAFileAndReportsTheResult) {
     const CliRun noPort =
         Run({"--serial", (folder_ / "no-such-port").string(), "firmware", "--image", "0"});
     EXPECT_EQ(noPort.status, 1);
-    EXPECT_NE(noPort.err.find("Error! Serial port is in use."), std::string::npos) << noPort.err;
+    EXPECT_NE(noPort.err.find("Error! Serial port does not exist."), std::string::npos)
+        << noPort.err;
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(SerialCli, FailuresGoToStandardErrorWithExitStatus) {
 
     run = Run({"--serial", (folder_ / "no-such-port").string(), "show"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("Error! Serial port is in use.\n")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("Error! Serial port does not exist.\n")) << run.err;
 
     EXPECT_EQ(Run({"show"}).status, 2);
     EXPECT_EQ(Run({"--serial", silent.Path(), "show", "extra"}).status, 2);

@@ -3,6 +3,7 @@
 // and an import saves whenever a byte differs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +105,8 @@ TEST_F(SetCli, BadValuesAreRefusedBeforeAnythingIsSent) {
         {{"set", "bogus=1"}, "bogus: no such field"},
         {{"set", "ip=10.0.0.5", "ip=10.0.0.6"}, "ip: given more than once"},
         {{"set"}, "KEY=VALUE is required"},
+        // A carried secret is taken only as show prints it, whatever the device holds.
+        {{"set", "telnetpw=9417"}, "telnetpw: this field is only carried, not set"},
     };
     for (const auto& c : cases) {
         const CliRun run = Run(c.args);
@@ -111,6 +114,13 @@ TEST_F(SetCli, BadValuesAreRefusedBeforeAnythingIsSent) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    // A key given thousands of times is one problem, said once (the test's shell passes the
+    // command as one argument, which must stay under 128 KiB).
+    std::vector<std::string> args(5001, "ip=10.0.0.5");
+    args.front() = "set";
+    const CliRun repeated = Run(args);
+    EXPECT_EQ(repeated.status, 2);
+    EXPECT_EQ(repeated.err, "tunewise-cli: set: ip: given more than once\n");
     EXPECT_EQ(session_->Connections(), 0);
     EXPECT_EQ(device_->SaveCount(), 0);
 }
@@ -200,6 +210,54 @@ TEST_F(SetCli, ValuesOtherThanTheHeldOnesAreRefusedAfterLoading) {
     }
     EXPECT_EQ(device_->SaveCount(), 0);
     EXPECT_EQ(device_->Image(), before);
+}
+
+TEST_F(SetCli, JsonTellsTheOutcomeOnceItIsKnown) {
+    // An export whose gate 0 port is 6001 (the device's is 4001).
+    const auto file = (folder_ / "device.xml").string();
+    ASSERT_EQ(Run({"export", file}).status, 0);
+    std::string text = clitest::Slurp(file);
+    const std::size_t at = text.find("ethport=\"4001\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 14, "ethport=\"6001\"");
+    std::ofstream(file) << text;
+    const ConfigImage before = device_->Image();
+
+    const struct {
+        bool saveRefused;
+        std::vector<std::string> args;
+        const char* out;  // nothing: the failure's {"error"} alone
+    } cases[] = {
+        {true, {"--json", "set", "ethport[0]=5001"}, nullptr},
+        {true, {"--json", "import", file}, nullptr},
+        {false,
+         {"--json", "set", "ethport[0]=5001"},
+         "{\"changes\": [{\"key\": \"ethport[0]\", \"old\": \"4001\", \"new\": \"5001\"}], "
+         "\"saved\": true, \"dryRun\": false}\n"},
+        {false,
+         {"--json", "import", file},
+         "{\"changes\": [{\"key\": \"ethport[0]\", \"old\": \"5001\", \"new\": \"6001\"}], "
+         "\"saved\": true, \"dryRun\": false}\n"},
+    };
+    for (const auto& c : cases) {
+        sim::SimTcpSession::Faults faults;
+        if (c.saveRefused)
+            faults.refuseSaveAtFrame = 0;
+        session_.reset();
+        session_ = std::make_unique<sim::SimTcpSession>(*device_, faults);
+        ASSERT_EQ(session_->Start("127.0.0.1", 0), 0);
+        const CliRun run = Run(c.args);
+        if (c.out == nullptr) {
+            EXPECT_EQ(run.status, 1) << c.args[1] << run.err;
+            EXPECT_TRUE(run.out.starts_with("{\"error\": ")) << c.args[1] << ": " << run.out;
+            EXPECT_EQ(run.out.find("saved"), std::string::npos) << run.out;
+            EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+            EXPECT_EQ(device_->Image(), before);
+        } else {
+            EXPECT_EQ(run.status, 0) << c.args[1] << run.err;
+            EXPECT_EQ(run.out, c.out);
+        }
+    }
 }
 
 TEST_F(SetCli, ImportSavesAnEndDataWordThatOnlyItsBytesTellApart) {

@@ -409,7 +409,8 @@ TEST(SerialProtocol, PortThatCannotBeOpenedIsReportedWithTheReason) {
     EXPECT_EQ(rig.comm.SerialConnect("/dev/tunewise-no-such-port", 9600),
               SerialConnectResult::PortNotOpened);
     ASSERT_EQ(rig.host.Messages().size(), 1u);
-    EXPECT_TRUE(rig.host.Messages()[0].starts_with("Error! Serial port is in use.\n/dev/"));
+    EXPECT_TRUE(rig.host.Messages()[0].starts_with(
+        "Error! Serial port does not exist.\n/dev/tunewise-no-such-port: "));
     EXPECT_FALSE(rig.comm.SerialIsOpen());
 
     // Held by another program.

@@ -86,6 +86,7 @@ COMPort::~COMPort() {
 int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
     ClosePort();
     lastError_.clear();
+    portMissing_ = false;
     if (queue_ == nullptr) {
         lastError_ = "no receive queue";
         return 0;
@@ -101,8 +102,12 @@ int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
     if (wakeFd_ < 0)
         return fail(errno);
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
-        return fail(errno);
+    if (fd_ < 0) {
+        const int error = errno;
+        // No such file, or a device node whose device is not there.
+        portMissing_ = error == ENOENT || error == ENXIO || error == ENODEV;
+        return fail(error);
+    }
     // Exclusive: programs that lock the port keep us out and we keep them out; TIOCEXCL
     // also refuses further plain opens of the device.
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0)

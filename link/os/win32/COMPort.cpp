@@ -170,6 +170,7 @@ COMPort::~COMPort() {
 int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
     ClosePort();
     lastError_.clear();
+    portMissing_ = false;
     if (queue_ == nullptr) {
         lastError_ = "no receive queue";
         return 0;
@@ -191,8 +192,11 @@ int COMPort::OpenPort(const std::string& name, std::uint32_t speed) {
     // Exclusive: a port that another program holds fails here with access denied.
     device.port.Reset(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
-    if (!device.port)
-        return fail(nullptr, ::GetLastError());
+    if (!device.port) {
+        const DWORD error = ::GetLastError();
+        portMissing_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return fail(nullptr, error);
+    }
     const HANDLE port = device.port.Get();
     if (!::SetCommMask(port, EV_RXCHAR))
         return fail("SetCommMask", ::GetLastError());
