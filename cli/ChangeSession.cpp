@@ -1,7 +1,11 @@
 #include "cli/ChangeSession.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/CutOffCheck.h"
+#include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/DeviceSession.h"
 
@@ -9,6 +13,18 @@ namespace tunewise::cli {
 
 int FinishChanges(CliContext& context, const ProductDataStruct& updated, const ChangeList& changes,
                   bool dryRun) {
+    // Settings after which the device could not be reached again want --force.
+    if (!context.options.force) {
+        const std::vector<CutOffRisk> risks =
+            CutOffRisks(context.record, updated, !context.options.ip.empty());
+        if (!risks.empty()) {
+            DisconnectDevice(context);
+            for (const CutOffRisk& risk : risks)
+                context.host.ShowMessage(texts::CutOffMessage(risk));
+            context.host.ShowMessage(std::string(texts::kCutOffForce));
+            return kExitUsage;
+        }
+    }
     const bool save = !dryRun && !changes.Empty();
     if (!context.options.json) {
         std::cout << TerminalLines(changes.Text());

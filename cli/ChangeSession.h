@@ -7,7 +7,8 @@
 
 namespace tunewise::cli {
 
-// The connection is open and `context.record` holds the device's configuration. Prints the
+// The connection is open and `context.record` holds the device's configuration. Refuses
+// (usage error, nothing sent) settings that would cut the device off unless --force. Prints the
 // change list as text, saves `updated` when the images differ and this is not a dry run, and
 // ends the connection. With --json the change list and whether it was saved are printed after
 // the outcome is known, and only when all went well (else the failure's {"error"}). An exit

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/ChangeList.h"
-#include "app/CutOffCheck.h"
 #include "app/FleetApply.h"
 #include "app/OperatorTexts.h"
 #include "cli/ChangeSession.h"
@@ -54,17 +53,6 @@ int RunImport(CliContext& context, const ImportArgs& args) {
     if (!result.Ok()) {
         DisconnectDevice(context);
         return kExitFailed;
-    }
-    if (!context.options.force) {
-        const std::vector<CutOffRisk> risks =
-            CutOffRisks(context.record, updated, !context.options.ip.empty());
-        if (!risks.empty()) {
-            DisconnectDevice(context);
-            for (const CutOffRisk& risk : risks)
-                context.host.ShowMessage(texts::CutOffMessage(risk));
-            context.host.ShowMessage(std::string(texts::kCutOffForce));
-            return kExitUsage;
-        }
     }
     const DeviceText text(context.options.deviceCodePage);
     return FinishChanges(context, updated,

@@ -370,6 +370,29 @@ TEST_F(SetCli, ImportRefusesTextsItCannotStoreAndSettingsThatCutTheDeviceOff) {
     EXPECT_EQ(device_->SaveCount(), 1);
 }
 
+// set weighs the same settings as import: refused without --force, nothing saved.
+TEST_F(SetCli, SetRefusesSettingsThatCutTheDeviceOffUnlessForced) {
+    const struct {
+        const char* arg;
+        const char* says;
+    } cases[] = {
+        {"ip=0.0.0.0", "ip 0.0.0.0: the device would have no address"},
+        {"ip=239.1.2.3", "a multicast address"},
+        {"submask=255.0.255.0", "submask 255.0.255.0: not a subnet mask"},
+        {"telnet=0", "telnet 0: sent over Ethernet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const CliRun run = Run({"set", c.arg});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+        EXPECT_EQ(device_->SaveCount(), 0);
+        const CliRun forced = Run({"--force", "set", "--dry-run", c.arg});
+        EXPECT_EQ(forced.status, 0) << forced.err;
+    }
+}
+
 TEST_F(SetCli, TranscriptHoldsTheExchangeButNeverThePassword) {
     // A distinctive password, the device's own and the one given at login.
     const std::string password = "Zq7#pw";
