@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
+#include "app/TerminalText.h"
 #include "link/codec/DiscoveryAddress.h"
+#include "link/os/TranscriptFile.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ValueText.h"
@@ -74,6 +76,11 @@ std::string FinishCliOptions(CliOptions& options) {
     if (!options.serialPort.empty())
         options.link.extraSerialPorts.push_back(options.serialPort);
     return {};
+}
+
+std::string LogFileProblem(const std::string& path) {
+    const TranscriptFile probe(path);
+    return probe.IsOpen() ? std::string() : "--log: " + TerminalText(probe.Error());
 }
 
 }  // namespace tunewise::cli
