@@ -2,9 +2,8 @@
 //       [--report JSON]: one configuration file to many devices over Ethernet, each with the
 // values of its own row. Everything is checked before any device is touched; then the devices
 // are worked through in parallel (app/FleetApply.h), with a progress line on a terminal, and
-// the table (or JSON) at the end. Ctrl-C starts no new device and lets saves under way end.
-#include <atomic>
-#include <csignal>
+// the table (or JSON) at the end. Ctrl-C (SIGTERM, SIGHUP) starts no new device and lets saves
+// under way end.
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "app/TargetsFile.h"
 #include "app/TerminalText.h"
 #include "cli/Command.h"
+#include "cli/StopRequests.h"
 #include "cli/Terminal.h"
 
 namespace tunewise::cli {
@@ -25,14 +25,6 @@ namespace tunewise::cli {
 namespace {
 
 constexpr std::size_t kMaxTargetsBytes = 4 * 1024 * 1024;
-
-// Set by SIGINT; the engine consults it before each device and in every wait.
-std::atomic<bool> applyInterrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnApplyInterrupt(int) {
-    applyInterrupted.store(true);
-}
 
 struct ApplyArgs {
     std::string file;
@@ -120,6 +112,24 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
              FileValueProblems(file, targets.Rows(), options.deviceCodePage))
             problems.push_back(args.file + ": " + problem);
     }
+    // The files the run writes, before any device is touched: a run never ends without its
+    // report or transcripts after the devices were written.
+    if (!args.report.empty()) {
+        std::string why;
+        if (!CheckPrivateFile(args.report, why))
+            problems.push_back("--report: " + why);
+    }
+    if (!options.link.transcriptPath.empty()) {
+        for (const TargetRow& row : targets.Rows()) {
+            // One transcript per device (app/FleetApply.h); the first that fails stands for all.
+            const std::string problem =
+                LogFileProblem(options.link.transcriptPath + "." + row.addressText);
+            if (!problem.empty()) {
+                problems.push_back(problem);
+                break;
+            }
+        }
+    }
     if (!problems.empty())
         return Refuse(context, problems);
     if (!options.force) {
@@ -149,16 +159,14 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
         std::chrono::milliseconds(static_cast<long long>(args.verifyTimeout * 1000.0));
     FleetApply fleet(fleetOptions, targets.Rows());
 
-    applyInterrupted.store(false);
-    const auto previous = std::signal(SIGINT, OnApplyInterrupt);
-    auto worker = std::async(std::launch::async, [&] { return fleet.Run(applyInterrupted); });
+    const StopRequests stops;
+    auto worker = std::async(std::launch::async, [&] { return fleet.Run(stops.Flag()); });
     const bool terminal = StderrIsTerminal();
     while (worker.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
         if (terminal)
             DrawProgress(fleet.Progress());
     }
     const std::vector<DeviceReport> reports = worker.get();
-    std::signal(SIGINT, previous);
     if (terminal) {
         DrawProgress(fleet.Progress());
         std::cerr << '\n';
@@ -209,7 +217,8 @@ CommandFunction SetupApply(CLI::App& command) {
 }
 
 const CommandRegistration kApply{
-    "apply", "one configuration to many devices, per-device values from a CSV file", SetupApply};
+    "apply", "one configuration to many devices, per-device values from a CSV file", SetupApply,
+    /*ownTranscripts=*/true};
 
 }  // namespace
 

@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/Terminal.h"
+#include "configfile/ConfigFileSource.h"
 
 namespace tunewise::cli {
 
@@ -24,18 +25,27 @@ void CliHost::ShowUsageError(const std::string& text) {
     std::cerr << "tunewise-cli: " << TerminalText(text) << '\n';
 }
 
-std::optional<std::string> CliHost::AskPassword() {
-    if (!passwordFile_.empty()) {
-        std::ifstream in(passwordFile_);
-        std::string line;
-        if (!in || !std::getline(in, line)) {
-            std::cerr << "cannot read the password file " << passwordFile_ << '\n';
-            return std::nullopt;
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& problem) {
+    ConfigFileRead file = ReadConfigFileBytes(path, kMaxPasswordFileBytes);
+    const std::string named = "the password file " + TerminalText(path);
+    if (!file.Ok()) {
+        file.path.clear();  // the reason alone: the path is already in the text, escaped
+        problem = named + ": " + texts::FileRefusal(file);
+        return std::nullopt;
     }
+    if (file.bytes.empty()) {
+        problem = named + " is empty";
+        return std::nullopt;
+    }
+    std::string line = file.bytes.substr(0, file.bytes.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::optional<std::string> CliHost::AskPassword() {
+    if (filePassword_)
+        return filePassword_;
     if (const char* env = std::getenv("TUNEWISE_PASSWORD"))
         return std::string(env);
     if (!StdinIsTerminal()) {

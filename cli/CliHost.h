@@ -1,8 +1,10 @@
 // The link operations' host on a terminal: messages to standard error (control characters
-// escaped), the password from a file, the environment or a prompt without echo, pauses as
-// plain sleeps.
+// escaped), the password from a file read before anything connects, the environment or a
+// prompt without echo, pauses as plain sleeps.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,21 @@
 
 namespace tunewise::cli {
 
+// The password file of --password-file: the first line of a regular file of at most this
+// many bytes.
+inline constexpr std::size_t kMaxPasswordFileBytes = 4096;
+
+// The password --password-file names: its first line, the line break dropped. Read as
+// configuration files are (a regular file, within kMaxPasswordFileBytes), so that a FIFO or
+// /dev/zero is refused at once; nothing when it cannot be had, and `problem` says why (the
+// path escaped for the terminal).
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& problem);
+
 class CliHost : public LinkHost {
   public:
-    explicit CliHost(std::string passwordFile) : passwordFile_(std::move(passwordFile)) {}
+    // `filePassword`: what ReadPasswordFile gave, if a file was named.
+    explicit CliHost(std::optional<std::string> filePassword)
+        : filePassword_(std::move(filePassword)) {}
 
     void Post(LinkMessage message, LinkPayload payload = {}) override;
     void ShowMessage(const std::string& text) override;
@@ -26,7 +40,7 @@ class CliHost : public LinkHost {
     const std::vector<std::string>& Messages() const { return messages_; }
 
   private:
-    std::string passwordFile_;
+    std::optional<std::string> filePassword_;
     std::vector<std::string> messages_;
 };
 

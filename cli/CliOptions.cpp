@@ -1,7 +1,9 @@
 #include "cli/CliOptions.h"
 
 #include "app/OperatorTexts.h"
+#include "app/TerminalText.h"
 #include "link/codec/DiscoveryAddress.h"
+#include "link/os/TranscriptFile.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ValueText.h"
@@ -82,6 +84,11 @@ std::string FinishCliOptions(CliOptions& options) {
     if (!options.serialPort.empty())
         options.link.extraSerialPorts.push_back(options.serialPort);
     return {};
+}
+
+std::string LogFileProblem(const std::string& path) {
+    const TranscriptFile probe(path);
+    return probe.IsOpen() ? std::string() : "--log: " + TerminalText(probe.Error());
 }
 
 }  // namespace tunewise::cli

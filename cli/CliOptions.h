@@ -24,5 +24,9 @@ void AddCliOptions(CLI::App& app, CliOptions& options);
 // Checks what the parser cannot (the code page is known); an error text, or empty. Completes
 // the link options (the serial port named is listed as it is).
 std::string FinishCliOptions(CliOptions& options);
+// Whether a transcript can be appended to `path` (as --log names it, or one per device): an
+// error text, or empty. Checked before anything is sent, so that a run never ends with a
+// missing transcript after the devices were written. The file is made when it was not there.
+std::string LogFileProblem(const std::string& path);
 
 }  // namespace tunewise::cli

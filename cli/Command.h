@@ -39,13 +39,17 @@ using CommandSetup = std::function<CommandFunction(CLI::App& command)>;
 struct Command {
     std::string summary;
     CommandSetup setup;
+    // The command makes transcripts of its own from --log (one per device) and checks them
+    // itself; for the others --log is checked before the command runs.
+    bool ownTranscripts = false;
 };
 
 std::map<std::string, Command>& CommandTable();
 
 struct CommandRegistration {
-    CommandRegistration(const std::string& name, const std::string& summary, CommandSetup setup) {
-        CommandTable()[name] = Command{summary, std::move(setup)};
+    CommandRegistration(const std::string& name, const std::string& summary, CommandSetup setup,
+                        bool ownTranscripts = false) {
+        CommandTable()[name] = Command{summary, std::move(setup), ownTranscripts};
     }
 };
 

@@ -1,7 +1,8 @@
 // export FILE: connect, write the XML configuration file, disconnect.
+#include <filesystem>
 #include <iostream>
-
 #include <memory>
+#include <system_error>
 
 #include "app/JsonText.h"
 #include "app/OperatorTexts.h"
@@ -14,6 +15,17 @@ namespace tunewise::cli {
 namespace {
 
 int RunExport(CliContext& context, const std::string& file) {
+    if (const int status = CheckDeviceNamed(context); status != kExitOk)
+        return status;
+    // Only a regular file is replaced (through a link, the file it names): a FIFO, a device or
+    // a folder is refused before the device is connected.
+    std::error_code error;
+    const std::filesystem::file_status there = std::filesystem::status(file, error);
+    if (std::filesystem::exists(there) && !std::filesystem::is_regular_file(there)) {
+        context.host.ShowMessage(std::string(texts::kConfigSaveFailed) + "\n" + file +
+                                 ": not a regular file");
+        return kExitFailed;
+    }
     if (const int status = ConnectDevice(context); status != kExitOk)
         return status;
     const ConfigSaveResult result =

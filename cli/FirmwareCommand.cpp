@@ -4,7 +4,6 @@
 // in its boot loader does not answer the serial handshake.
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <future>
 #include <iostream>
@@ -15,18 +14,18 @@
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/Command.h"
+#include "cli/StopRequests.h"
 #include "cli/Terminal.h"
+#include "configfile/ConfigFileSource.h"
 #include "link/FirmwareImageTable.h"
+#include "model/ToolSettings.h"
 
 namespace tunewise::cli {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) {
-    interrupted = 1;
-}
+// How often the progress bar is drawn again while nothing else happens.
+constexpr auto kRedraw = std::chrono::milliseconds(100);
 
 struct FirmwareArgs {
     std::optional<int> image;
@@ -54,6 +53,14 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
         std::fprintf(stderr, "Firmware v %2X.%02X, %u bytes\n", version >> 8, version & 0xFF,
                      GetImageLength(index));
     } else {
+        // A FIFO, a device or a folder is refused before it is opened for reading: opening
+        // a FIFO waits for a writer, and a folder cannot be read as a file.
+        if (const ConfigFileRead named =
+                ReadConfigFileBytes(parsed.file, settings::kFirmwareFileMaxBytes);
+            named.status == ConfigFileReadStatus::NotRegularFile) {
+            context.host.ShowMessage(texts::FileRefusal(named));
+            return kExitFailed;
+        }
         std::string error;
         if (comm.LoadFirmwareFile(parsed.file, error) != FirmwareFileResult::Loaded) {
             context.host.ShowMessage(error);
@@ -69,16 +76,27 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
             context.host.ShowMessage(comm.SerialPortError());
         return kExitFailed;
     }
+    // Ctrl-C (SIGTERM, SIGHUP) stops the download from here on (the prompt below tells an
+    // operator it may come); the signal ends the wait below at once.
+    const StopRequests stops;
     std::cerr << "Turn ON the power of the product, or press the RESET button.\n";
 
-    interrupted = 0;
-    const auto previous = std::signal(SIGINT, OnInterrupt);
-    auto worker = std::async(std::launch::async, [&] { return comm.DownloadFirmware(index); });
+    StopSignal finished;
+    auto worker = std::async(std::launch::async, [&] {
+        const FirmwareResult result = comm.DownloadFirmware(index);
+        finished.Set();
+        return result;
+    });
     const bool terminal = StderrIsTerminal();
     bool stopping = false;
-    while (worker.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        // Made again each pass: a stop that came before the download began is dropped.
-        if (interrupted != 0) {
+    while (!finished.IsSet()) {
+        if (stopping) {
+            // Asked again each pass: a stop that came before the download began is dropped.
+            finished.WaitFor(std::chrono::milliseconds(1));
+        } else {
+            stops.WaitFor(finished, kRedraw);
+        }
+        if (stops.Requested() && !finished.IsSet()) {
             stopping = true;
             comm.StopFirmwareDownload();
         }
@@ -86,7 +104,6 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
             DrawProgress(comm.FirmwareBlocksSent(), comm.FirmwareBlocksTotal());
     }
     const FirmwareResult result = worker.get();  // the download has ended before the port closes
-    std::signal(SIGINT, previous);
     comm.CloseSerialForFirmware();
     if (terminal && comm.FirmwareBlocksSent() > 0) {
         DrawProgress(result == FirmwareResult::Updated ? comm.FirmwareBlocksTotal()

@@ -15,6 +15,11 @@ bool StderrIsTerminal();
 // of input.
 std::optional<std::string> ReadLineUnechoed();
 
+// Whether WritePrivateFile could write `path`, found out before the work whose result goes
+// there: a regular file that can be written, or none where one can be made (made and removed
+// again). On failure `why` says what is wrong.
+bool CheckPrivateFile(const std::string& path, std::string& why);
+
 // Writes `text` to `path` readable by its owner alone, also when the file was there before;
 // never through a symbolic link. On failure `why` says what went wrong.
 bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/JsonText.h"
@@ -81,8 +82,23 @@ int main(int argc, char** argv) {
     }
 
     const CLI::App* chosen = app.get_subcommands().front();
+    // The files the common options name are checked before any command sends a byte.
+    std::string problem;
+    std::optional<std::string> filePassword;
+    if (!options.passwordFile.empty()) {
+        filePassword = ReadPasswordFile(options.passwordFile, problem);
+    }
+    if (problem.empty() && !options.link.transcriptPath.empty() &&
+        !CommandTable().at(chosen->get_name()).ownTranscripts) {
+        problem = LogFileProblem(options.link.transcriptPath);
+    }
+    if (!problem.empty()) {
+        if (options.json)
+            PrintJsonError(problem);
+        return UsageError(problem);
+    }
     auto record = std::make_unique<ProductDataStruct>();
-    CliHost host(options.passwordFile);
+    CliHost host(std::move(filePassword));
     auto comm = std::make_unique<CommTools>(*record, options.link);
     comm->InitSerial(host);
     CliContext context{options, *record, *comm, host};

@@ -34,11 +34,51 @@ std::optional<std::string> ReadLineUnechoed() {
     return line;
 }
 
-bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+namespace {
+std::string Why(const std::string& path, int error) {
+    return path + ": " + std::error_code(error, std::generic_category()).message();
+}
+}  // namespace
+
+bool CheckPrivateFile(const std::string& path, std::string& why) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        if (errno != ENOENT) {
+            why = Why(path, errno);
+            return false;
+        }
+        // Nothing there: one can be made.
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            why = Why(path, errno);
+            return false;
+        }
+        ::close(fd);
+        ::unlink(path.c_str());
+        return true;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        why = path + ": not a regular file";
+        return false;
+    }
+    // Opened for writing without cutting it: what it holds stays until the report is there.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = path + ": " + std::error_code(errno, std::generic_category()).message();
+        why = Why(path, errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {
+    // O_NONBLOCK: a FIFO put there meanwhile does not hold the open.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        why = Why(path, errno);
         return false;
     }
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
@@ -52,7 +92,7 @@ bool WritePrivateFile(const std::string& path, const std::string& text, std::str
             rest.remove_prefix(static_cast<std::size_t>(n));
     }
     if (!ok)
-        why = path + ": " + std::error_code(errno, std::generic_category()).message();
+        why = Why(path, errno);
     ::close(fd);
     return ok;
 }

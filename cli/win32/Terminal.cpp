@@ -34,6 +34,27 @@ std::optional<std::string> ReadLineUnechoed() {
     return line;
 }
 
+bool CheckPrivateFile(const std::string& path, std::string& why) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        why = path + ": not a regular file";
+        return false;
+    }
+    // A new file is made and removed again at once; one there before is opened for writing
+    // and left as it is.
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, exists ? OPEN_EXISTING : CREATE_NEW,
+                    exists ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        why = path + ": cannot be written";
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
 // A file there before is removed first, so that the new one gets the access list of a new
 // file (its writer's alone) rather than keeping the old one's.
 bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {

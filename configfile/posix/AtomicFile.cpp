@@ -54,19 +54,53 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(fd.Get());
 }
 
+// Where a write to `target` goes: the file at the end of its chain of symbolic links (a link
+// stays a link and the file it names gets the bytes), or `target` itself. False, with errno
+// set, for a chain that does not end.
+bool FollowLinks(const std::filesystem::path& target, std::filesystem::path& file) {
+    constexpr int kMaxLinks = 40;  // as the system's own path lookup allows
+    file = target;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat named {};
+        if (::lstat(file.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
+            return true;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(file, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string& why) {
-    std::filesystem::path temporary;
-    FileDescriptor fd(CreateTemporary(target, temporary));
-    if (fd.Get() < 0) {
-        why = ErrorText("cannot create a file beside", target, errno);
+    std::filesystem::path file;
+    if (!FollowLinks(target, file)) {
+        why = ErrorText("cannot write", target, errno);
         return false;
     }
-    // A replaced file keeps its permissions.
+    // Only a regular file is replaced: a FIFO, a device or a folder there is refused, not
+    // swapped for a file.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    const bool replacing = ::lstat(file.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        why = "cannot write " + target.string() + ": not a regular file";
+        return false;
+    }
+    std::filesystem::path temporary;
+    FileDescriptor fd(CreateTemporary(file, temporary));
+    if (fd.Get() < 0) {
+        why = ErrorText("cannot create a file beside", file, errno);
+        return false;
+    }
+    // A replaced file keeps its permissions; a new one stays 0600.
+    if (replacing)
         ::fchmod(fd.Get(), existing.st_mode & 07777);
 
     bool ok = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
@@ -75,7 +109,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
         ok = false;
         error = errno;
     }
@@ -84,7 +118,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         why = ErrorText("cannot write", target, error);
         return false;
     }
-    SyncFolder(target.parent_path());
+    SyncFolder(file.parent_path());
     return true;
 }
 

@@ -3,7 +3,12 @@
 // 0; a row without a device fails alone; a targets file with a problem exits 2 before any
 // device sees a byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include <fstream>
 #include <string>
@@ -224,6 +229,70 @@ TEST_F(ApplyCli, AProblemInTheFileSendsNothing) {
     }
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(fleet_->Device(k).SaveCount(), 0);
+}
+
+TEST_F(ApplyCli, AReportOrTranscriptThatCannotBeWrittenSendsNothing) {
+    StartFleet(2);
+    const std::string base = WriteBase();
+    const std::string targets =
+        WriteTargets("address,ip\n127.0.7.1,127.0.8.1\n127.0.7.2,127.0.8.2\n");
+    const std::string noFolder = (folder_ / "no-folder").string();
+    std::filesystem::create_directory(folder_ / "t.log.127.0.7.2");
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {{"--report", noFolder + "/r.json"}, "--report: " + noFolder + "/r.json: No such file"},
+        {{"--report", folder_.string()}, "--report: " + folder_.string() + ": not a regular file"},
+        {{"--log", noFolder + "/t.log"}, "--log: " + noFolder + "/t.log.127.0.7.1: "},
+        // The second device's transcript is a folder.
+        {{"--log", (folder_ / "t.log").string()}, "--log: " + (folder_ / "t.log").string()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = Common();
+        for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str()})
+            args.emplace_back(arg);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Run(args, "TUNEWISE_PASSWORD=9417");
+        EXPECT_EQ(run.status, 2) << c.problem << run.err;
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was sent to any device"), std::string::npos) << run.err;
+        EXPECT_EQ(Connections(), 0) << c.problem;
+    }
+}
+
+// SIGTERM and SIGHUP end a run as Ctrl-C does: no new device starts, the run ends with its
+// table and its report.
+TEST_F(ApplyCli, TerminateAndHangUpEndTheRunAsCtrlCDoes) {
+    StartFleet(3);
+    const std::string base = WriteBase();
+    const std::string targets =
+        WriteTargets("address,ip\n127.0.7.1,127.0.8.1\n127.0.7.2,127.0.8.2\n127.0.7.3,127.0.8.3\n");
+    const std::string report = (folder_ / "r.json").string();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::filesystem::remove(report);
+        const int before = Connections();
+        std::vector<std::string> args = Common();
+        for (const char* arg : {"apply", base.c_str(), "--targets", targets.c_str(), "--jobs", "1",
+                                "--verify", "--report", report.c_str()})
+            args.emplace_back(arg);
+        const pid_t pid = Start(args, "9417");
+        ASSERT_GT(pid, 0);
+        // Under way: the first device has been reached (its verify then waits for its reboot).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Connections() == before && std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
+        const bool underWay = Connections() > before;
+        kill(pid, underWay ? signal : SIGKILL);
+        const CliRun run = Finish(pid);
+        ASSERT_TRUE(underWay) << signal << ": " << run.err;
+        EXPECT_EQ(run.status, 1) << signal << ": " << run.err;
+        EXPECT_NE(run.out.find("127.0.7.3        not done"), std::string::npos) << run.out;
+        EXPECT_NE(Slurp(report).find(R"("address": "127.0.7.3", "status": "not done")"),
+                  std::string::npos)
+            << Slurp(report);
+    }
 }
 
 TEST_F(ApplyCli, WhatSearchPrintsIsATargetsFile) {

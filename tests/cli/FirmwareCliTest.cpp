@@ -1,8 +1,12 @@
 // tunewise-cli firmware against the simulated boot loader on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include "CliTestSupport.h"
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,15 +75,45 @@ TEST_F(FirmwareCli, UsageErrorsSendNothing) {
 }
 
 TEST_F(FirmwareCli, BadImageFilesFailBeforeAnythingIsSent) {
+    runLimitSeconds_ = 20;  // a FIFO must not hold the program
     StartBootLoader({});
     const std::string port = bootLoader_->PortPath();
+    const std::string fifo = (folder_ / "fifo.bin").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (folder_ / "folder.bin").string();
+    std::filesystem::create_directory(folder);
     for (const std::string& file : {(folder_ / "missing.bin").string(), WriteFile("empty.bin", 0),
-                                    WriteFile("big.bin", 512 * 1024 + 1)}) {
+                                    WriteFile("big.bin", 512 * 1024 + 1), fifo, folder}) {
         const CliRun run = Run({"--serial", port, "firmware", "--file", file});
-        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_EQ(run.status, 1) << file << ": " << run.err;
         EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
     }
     EXPECT_EQ(bootLoader_->Report().bytesReceived, 0u);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP each stop a download that waits for the boot loader, at once:
+// the signal itself ends the program's wait.
+TEST_F(FirmwareCli, StopRequestsEndTheDownloadAtOnce) {
+    BootLoaderOptions silent;
+    silent.faults.noReady = true;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        StartBootLoader(silent);
+        const pid_t pid = Start({"--serial", bootLoader_->PortPath(), "firmware", "--image", "0"});
+        ASSERT_GT(pid, 0);
+        const bool waiting = WaitForStderr("Turn ON the power");
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, waiting ? signal : SIGKILL);
+        const CliRun run = Finish(pid);
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(waiting) << signal << ": " << run.err;
+        EXPECT_EQ(run.status, 1) << signal << ": " << run.err;
+        EXPECT_NE(run.err.find("Update Fail.\nThe download was stopped."), std::string::npos)
+            << run.err;
+        // A bound, not a measurement: a wait that looked at a flag now and then took up to
+        // 100 ms.
+        EXPECT_LT(took, std::chrono::milliseconds(50)) << signal;
+        bootLoader_->Stop();
+    }
 }
 
 TEST_F(FirmwareCli, DownloadsAFileAndReportsTheResult) {

@@ -126,6 +126,70 @@ TEST(ConfigFileWriter, NewFileIsReadableByItsOwnerOnly) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A symbolic link stays a link: the file at the end of its chain (here a relative link to a
+// link into another folder) gets the new contents and keeps its own mode, and nothing else
+// is left behind.
+TEST(ConfigFileWriter, WritesThroughSymbolicLinksToTheirFile) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const auto file = folder.Write("real/device.xml", "old contents");
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    std::filesystem::create_symlink("real/device.xml", folder / "inner.xml");
+    std::filesystem::create_symlink(folder / "inner.xml", folder / "outer.xml");
+
+    std::string why;
+    ASSERT_EQ(Save(KnownRecord(), folder / "outer.xml", settings::kDefaultDeviceCodePage, &why), 0)
+        << why;
+    EXPECT_EQ(ReadBytes(file), ConfigFileText(KnownRecord()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "outer.xml"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "inner.xml"));
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A link to nowhere yet: the file it names is made, as a new file (its owner's alone).
+    std::filesystem::create_symlink("real/new.xml", folder / "dangling.xml");
+    ASSERT_EQ(Save(KnownRecord(), folder / "dangling.xml"), 0);
+    EXPECT_EQ(std::filesystem::status(folder / "real/new.xml").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Only a regular file is replaced: a FIFO, a folder or a chain of links that never ends is
+// refused and left as it was.
+TEST(ConfigFileWriter, RefusesWhatIsNotARegularFile) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.xml").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.xml");
+    std::filesystem::create_symlink("loop-b.xml", folder / "loop-a.xml");
+    std::filesystem::create_symlink("loop-a.xml", folder / "loop-b.xml");
+    std::filesystem::create_symlink("fifo.xml", folder / "to-fifo.xml");
+    const struct {
+        const char* name;
+        const char* why;
+        std::filesystem::file_type stays;
+    } cases[] = {
+        {"fifo.xml", "not a regular file", std::filesystem::file_type::fifo},
+        {"to-fifo.xml", "not a regular file", std::filesystem::file_type::symlink},
+        {"folder.xml", "not a regular file", std::filesystem::file_type::directory},
+        {"loop-a.xml", "Too many levels of symbolic links", std::filesystem::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(Save(KnownRecord(), folder / c.name, settings::kDefaultDeviceCodePage, &why),
+                  CFG_SAVE_FAILED)
+            << c.name;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+        EXPECT_EQ(std::filesystem::symlink_status(folder / c.name).type(), c.stays) << c.name;
+    }
+    EXPECT_EQ(std::filesystem::status(folder / "fifo.xml").type(),
+              std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              5);
+}
+
 #endif
 
 #ifdef _WIN32

@@ -6,9 +6,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <QCoreApplication>
+
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #endif
 
 #include "ui/widgets/Ipv4AddressEdit.h"
@@ -31,11 +38,66 @@ QString FindDevsim(const QString& toolPath) {
     return QStandardPaths::findExecutable(QStringLiteral("tunewise-devsim"));
 }
 
+#ifdef Q_OS_LINUX
+// A caught signal becomes a byte in this pipe (write is safe in a signal handler); the event
+// loop reads it and ends the program's event loops.
+std::array<int, 2> endPipe{-1, -1};
+constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
+std::array<struct sigaction, 3> previousActions{};
+
+extern "C" void OnEndSignal(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(endPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+#endif
+
 }  // namespace
 
-DemoDevice::DemoDevice() : dir_(QDir::temp().filePath(QStringLiteral("tunewise-demo-XXXXXX"))) {}
+DemoDevice::DemoDevice() : dir_(QDir::temp().filePath(QStringLiteral("tunewise-demo-XXXXXX"))) {
+    CatchEndSignals();
+}
+
+void DemoDevice::CatchEndSignals() {
+#ifdef Q_OS_LINUX
+    if (endPipe[0] >= 0 || ::pipe2(endPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    endSignals_ = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
+    QObject::connect(endSignals_.get(), &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t k = 0; k < kEndSignals.size(); ++k) {
+        ::sigaction(kEndSignals[k], &action, &previousActions[k]);
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (previousActions[k].sa_handler == SIG_IGN)
+            ::sigaction(kEndSignals[k], &previousActions[k], nullptr);
+    }
+#endif
+}
+
+void DemoDevice::ReleaseEndSignals() {
+#ifdef Q_OS_LINUX
+    if (!endSignals_)
+        return;
+    for (std::size_t k = 0; k < kEndSignals.size(); ++k)
+        ::sigaction(kEndSignals[k], &previousActions[k], nullptr);
+    endSignals_.reset();
+    ::close(endPipe[0]);
+    ::close(endPipe[1]);
+    endPipe = {-1, -1};
+#endif
+}
 
 DemoDevice::~DemoDevice() {
+    ReleaseEndSignals();
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(3000)) {

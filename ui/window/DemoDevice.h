@@ -2,11 +2,15 @@
 // pseudo-terminal, the TCP session and the discovery answers on loopback, and tells the
 // window where they are. The program ends with this object. The device answers a search with
 // its description as it is at the time, so that a saved description shows in the next search.
+// While it runs, SIGTERM, SIGHUP and SIGINT end the program's event loops rather than the
+// program, so that the device and its temporary folder go with this object as after a close.
 #pragma once
 
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "link/CommTools.h"
@@ -31,7 +35,12 @@ class DemoDevice {
     QString SerialPort() const { return serialLink_; }
 
   private:
+    // The signals that end the program, caught while the demo runs (on Linux).
+    void CatchEndSignals();
+    void ReleaseEndSignals();
+
     QTemporaryDir dir_;
+    std::unique_ptr<QSocketNotifier> endSignals_;
     QProcess process_;
     QString serialLink_;
 };
