@@ -4,6 +4,7 @@
 
 #include "link/os/SystemError.h"
 #include "model/ToolSettings.h"
+#include "model/ToolVersion.h"
 
 namespace tunewise::texts {
 
@@ -296,6 +297,14 @@ std::string SecretOnlyCarried(std::string_view key, std::string_view mask) {
 std::string DifferentModels(std::string_view a, std::string_view b) {
     return "the files are for different models, " + std::string(a) + " and " + std::string(b) +
            "; their fields are not compared";
+}
+
+std::string WindowTitle() {
+    return "Vektaro Tunewise Tool - Ver " + std::string(settings::kToolVersion);
+}
+
+std::string AboutVersion() {
+    return "Vektaro Tunewise Tool Version " + std::string(settings::kToolVersion);
 }
 
 }  // namespace tunewise::texts

@@ -162,4 +162,8 @@ std::string SecretOnlyCarried(std::string_view key, std::string_view mask);
 // `diff` of two files for different models: what is said instead of a field comparison.
 std::string DifferentModels(std::string_view a, std::string_view b);
 
+// The window's title and the About box's version line, with the version the build sets.
+std::string WindowTitle();   // "Vektaro Tunewise Tool - Ver 0.91"
+std::string AboutVersion();  // "Vektaro Tunewise Tool Version 0.91"
+
 }  // namespace tunewise::texts

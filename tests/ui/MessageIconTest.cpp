@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "ui/dialogs/FirmupPrompts.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 namespace tunewise::ui::test {
 namespace {

@@ -18,9 +18,9 @@
 
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
-#include "ui/dialogs/Prompts.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
 
 namespace tunewise::ui::test {

@@ -7,8 +7,9 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "app/OperatorTexts.h"
+#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PictureButton.h"
-#include "ui/window/WindowLayout.h"
 
 namespace tunewise::ui {
 
@@ -36,7 +37,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     const int right = std::max(X(du, 115), logo->geometry().right() + X(du, 6));
     const int below = std::max(Y(du, 55), logo->geometry().bottom() + Y(du, 5));
     ok->setGeometry(right, Y(du, 5), std::max(X(du, 47), ok->sizeHint().width()), Y(du, 23));
-    auto* version = new QLabel(QStringLiteral("Vektaro Tunewise Tool Version 0.91"), this);
+    auto* version = new QLabel(QString::fromStdString(texts::AboutVersion()), this);
     version->setGeometry(X(du, 10), below, version->sizeHint().width(), Y(du, 8) + 4);
     auto* notice = new QLabel(QStringLiteral("Copyright (C) Vektaro. All rights reserved."), this);
     notice->setGeometry(X(du, 10), below + Y(du, 15), notice->sizeHint().width(), Y(du, 8) + 4);

@@ -2,7 +2,7 @@
 #include <QMessageBox>
 
 #include "ui/dialogs/LoginDlg.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 namespace tunewise::ui {
 

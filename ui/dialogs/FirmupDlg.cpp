@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ui/dialogs/CommToolsFirmwareLink.h"
-#include "ui/pages/PageControls.h"
+#include "ui/widgets/PageControls.h"
 
 namespace tunewise::ui {
 

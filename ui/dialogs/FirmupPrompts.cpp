@@ -1,5 +1,5 @@
 #include "ui/dialogs/FirmupPrompts.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

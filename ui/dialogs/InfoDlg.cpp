@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/DialogLayout.h"
 
 namespace tunewise::ui {
 

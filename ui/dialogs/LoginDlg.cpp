@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "ui/dialogs/Prompts.h"
-#include "ui/pages/PageControls.h"
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/DialogLayout.h"
+#include "ui/widgets/PageControls.h"
+#include "ui/widgets/Prompts.h"
 
 namespace tunewise::ui {
 

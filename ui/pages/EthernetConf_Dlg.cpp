@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "model/FieldTable.h"
-#include "ui/pages/PageControls.h"
+#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/PageControls.h"
 
 namespace tunewise::ui {
 

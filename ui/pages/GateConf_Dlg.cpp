@@ -9,8 +9,9 @@
 #include <QSignalBlocker>
 
 #include "model/FieldTable.h"
-#include "ui/pages/PageControls.h"
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/DialogLayout.h"
+#include "ui/widgets/PageControls.h"
+#include "ui/widgets/ToolTipStyle.h"
 
 namespace tunewise::ui {
 
@@ -42,9 +43,7 @@ const char* const kEndDataTips[4] = {
 GateConf_Dlg::GateConf_Dlg(ProductDataStruct& record, QWidget* parent)
     : ConfigPage(record, parent) {
     setObjectName(QStringLiteral("GateConfPage"));
-    // Tips in white on black.
-    setStyleSheet(QStringLiteral(
-        "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }"));
+    setStyleSheet(ToolTipStyle());
     BuildControls();
     ConnectHandlers();
 }

@@ -10,9 +10,10 @@
 #include "configfile/ConfigFile.h"
 #include "model/FieldTable.h"
 #include "model/ValueText.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PictureButton.h"
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/widgets/ToolTipStyle.h"
 
 namespace tunewise::ui {
 
@@ -99,8 +100,7 @@ void ProductInfo_Dlg::CreateControls() {
     saveFileButton_->setObjectName(QStringLiteral("saveFileButton"));
     du.Place(saveFileButton_, 216, 6, 27, 30);
     for (PictureButton* button : {loadFileButton_, saveFileButton_}) {
-        button->setStyleSheet(QStringLiteral(
-            "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }"));
+        button->setStyleSheet(ToolTipStyle());
     }
     loadFileButton_->setToolTip(QStringLiteral("Load Configuration File"));
     saveFileButton_->setToolTip(QStringLiteral("Save Configuration File"));

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "model/FieldTable.h"
-#include "ui/pages/PageControls.h"
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/DialogLayout.h"
+#include "ui/widgets/PageControls.h"
 
 namespace tunewise::ui {
 

@@ -7,7 +7,7 @@
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
 #include "model/ToolVersion.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/window/DemoDevice.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
 

@@ -21,15 +21,16 @@
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/PortSelector.h"
+#include "ui/widgets/ToolTipStyle.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/ToolKeys.h"
 #include "ui/window/WindowFrame.h"
-#include "ui/window/WindowLayout.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowPrompts.h"
 #include "ui/window/WindowStateTable.h"
@@ -37,9 +38,6 @@
 namespace tunewise::ui {
 
 namespace {
-
-const char* const kToolTipStyle =
-    "QToolTip { color: #ffffff; background-color: #000000; border: 1px solid #000000; }";
 
 PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char* caption,
                              const char* name, int x, int y) {
@@ -50,7 +48,7 @@ PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char*
     button->setGeometry(rect.x(), rect.y(),
                         std::max(rect.width(), PictureButton::kPictureSize.width()),
                         std::max(rect.height(), PictureButton::kPictureSize.height()));
-    button->setStyleSheet(QString::fromLatin1(kToolTipStyle));
+    button->setStyleSheet(ToolTipStyle());
     return button;
 }
 
@@ -233,7 +231,7 @@ void MultiKDR_userconfigDlg::CreatePages() {
 void MultiKDR_userconfigDlg::InitDialog() {
     LoadPictures();
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
-    setWindowTitle(QStringLiteral("Vektaro Tunewise Tool - Ver %1").arg(QStringLiteral("0.91")));
+    setWindowTitle(QString::fromStdString(texts::WindowTitle()));
 
     loadButton_->SetPictures(Pictures("load"));
     saveButton_->SetPictures(Pictures("save"));

@@ -15,7 +15,7 @@
 
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/WindowStateTable.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/OperatorTexts.h"
 #include "model/FieldTable.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/window/PageTable.h"
 
 namespace tunewise::ui {

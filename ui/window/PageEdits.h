@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/ProductDataStruct.h"
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/window/PageTable.h"
 
 class QTabBar;

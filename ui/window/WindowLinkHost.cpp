@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 namespace tunewise::ui {
 

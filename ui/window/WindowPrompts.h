@@ -3,7 +3,7 @@
 // during an operation marks the operation failed; a reported result goes to the status line.
 #pragma once
 
-#include "ui/dialogs/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 namespace tunewise::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/pages/PageControls.h"
+#include "ui/widgets/PageControls.h"
 
 #include "model/ConfigField.h"
 

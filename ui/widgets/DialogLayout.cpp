@@ -1,4 +1,4 @@
-#include "ui/window/WindowLayout.h"
+#include "ui/widgets/DialogLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ui/pages/PageControls.h"
+#include "ui/widgets/PageControls.h"
 
 namespace tunewise::ui {
 

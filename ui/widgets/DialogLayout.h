@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "ui/pages/PageControls.h"
+#include "ui/widgets/PageControls.h"
 
 class QGroupBox;
 class QWidget;
