@@ -63,8 +63,8 @@ void CommTools::DiscardSerialInput(std::string_view why) {
 
 void CommTools::TranscribeSerialInput(std::string_view heading, std::span<const std::uint8_t> bytes,
                                       ByteRange alsoSecret, bool checkedFrame) {
-    const std::array<ByteRange, 2> secret{passwordWatch_.Take(bytes.size(), checkedFrame),
-                                          alsoSecret};
+    const FrameSecret watched = passwordWatch_.Take(bytes.size(), checkedFrame);
+    const std::array<ByteRange, 3> secret{watched[0], watched[1], alsoSecret};
     transcript_.Dump(heading, bytes, secret);
 }
 
@@ -315,8 +315,7 @@ TransferResult CommTools::RunSerialSaveConfig() {
                                   " of the configuration, in two writes";
             if (written != bytes.size())
                 heading += " (" + std::to_string(written) + " bytes of it written)";
-            const std::array<ByteRange, 1> secret{PasswordInImageFrame(imageOffset)};
-            transcript_.Dump(heading, bytes, secret);
+            transcript_.Dump(heading, bytes, SecretInImageFrame(imageOffset));
         }
         serialOwner->Pause(1);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/CommTools.h"
+#include "link/LinkTexts.h"
 #include "link/codec/ReplyBuffer.h"
 #include "link/os/SystemError.h"
 
@@ -46,7 +47,7 @@ std::string SystemReason(int error) {
 
 // Sends and writes to the transcript what went, masking `secret`.
 void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_t> bytes,
-          std::string_view what = "tcp sent", ByteRange secret = {}) {
+          std::string_view what = "tcp sent", std::span<const ByteRange> secret = {}) {
     const long sent = socket.Send(bytes);
     const int error = socket.SendFailure();
     if (!transcript.Active())
@@ -56,8 +57,7 @@ void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_
         heading += sent < 0 ? " (not sent: " + SystemReason(error) + ")"
                             : " (" + std::to_string(sent) + " of them sent)";
     }
-    const std::array<ByteRange, 1> secrets{secret};
-    transcript.Dump(heading, bytes, secrets);
+    transcript.Dump(heading, bytes, secret);
 }
 
 void Send(TcpStream& socket, Transcript& transcript, std::string_view text) {
@@ -98,20 +98,20 @@ void TranscribeReply(Transcript& transcript, const FrameNote& note,
     std::optional<std::uint16_t> seq;
     if (reply.size() >= leadIn + 2)
         seq = static_cast<std::uint16_t>(reply[leadIn] | reply[leadIn + 1] << 8);
-    ByteRange secret;
+    FrameSecret secret;
     if (note.imagePosition && IsFirstImageFrame(*note.imagePosition, seq)) {
         if (checked) {
-            const ByteRange inFrame = PasswordInImageFrame(0);
-            secret = {leadIn + inFrame.offset, inFrame.length};
+            secret = SecretInImageFrame(0);
+            for (ByteRange& range : secret)
+                range.offset += leadIn;
         } else {
-            secret = PasswordInUncheckedFrame(reply.size());
+            secret[0] = PasswordInUncheckedFrame(reply.size());
         }
     }
     std::string heading = "tcp received " + note.what;
     if (!failure.empty())
         heading += " (" + std::string(failure) + ")";
-    const std::array<ByteRange, 1> secrets{secret};
-    transcript.Dump(heading, reply, secrets);
+    transcript.Dump(heading, reply, secret);
 }
 
 struct FrameTexts {
@@ -187,18 +187,53 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
     }
 }
 
-// A login phase's whole reply, or that nothing came. `echoed`: bytes the device may send back
-// (a device that echoes the login line would return the password), masked wherever they stand.
-void TranscribeLoginReply(Transcript& transcript, std::string_view what, const ReplyBuffer& reply,
-                          std::span<const std::uint8_t> echoed = {}) {
+// A login phase's whole reply, or that nothing came.
+void TranscribeLoginReply(Transcript& transcript, std::string_view what, const ReplyBuffer& reply) {
     if (!transcript.Active())
         return;
     if (reply.Count() == 0) {
         transcript.Note("tcp received nothing: " + std::string(what));
         return;
     }
-    const std::vector<ByteRange> secret = Occurrences(reply.Bytes(), echoed);
-    transcript.Dump("tcp received " + std::string(what), reply.Bytes(), secret);
+    transcript.Dump("tcp received " + std::string(what), reply.Bytes());
+}
+
+// Sends the login line. Nothing in the transcript may depend on the password, neither its
+// bytes nor its length: the entry names the line with a fixed placeholder.
+void SendLoginLine(TcpStream& socket, Transcript& transcript, const std::string& password) {
+    std::string line = password + "\n";
+    const long sent =
+        socket.Send(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    const int error = socket.SendFailure();
+    std::fill(line.begin(), line.end(), '\0');
+    std::string entry =
+        "tcp sent the login line: " + std::string(texts::kPasswordPlaceholder) + " and a line feed";
+    if (sent < 0)
+        entry += " (not sent: " + SystemReason(error) + ")";
+    else if (sent != static_cast<long>(line.size()))
+        entry += " (not all of it sent)";
+    transcript.Note(entry);
+}
+
+// What the device answered to the login line. The answer is not shown byte by byte: a device
+// that echoes the line would return the password, and masking it where it stands would tell
+// a reader which bytes the password holds.
+void TranscribeLoginAnswer(Transcript& transcript, const ReplyBuffer& reply, PhaseEnd end) {
+    if (!transcript.Active())
+        return;
+    switch (end) {
+        case PhaseEnd::Keyword:
+            transcript.Note("tcp received login answer: accepted (S00)");
+            return;
+        case PhaseEnd::Refused:
+            transcript.Note("tcp received login answer: refused (ERR)");
+            return;
+        case PhaseEnd::Silent:
+            transcript.Note(reply.Count() == 0 ? "tcp received nothing: login answer"
+                                               : "tcp received login answer: neither S00 nor "
+                                                 "ERR (not shown: it may echo the password)");
+            return;
+    }
 }
 
 }  // namespace
@@ -273,15 +308,10 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     }
 
     host.Post(WM_PROGRESS_STEP);
-    const std::span<const std::uint8_t> typed(
-        reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-    std::string line = *password + "\n";
-    Send(tcpSocket, transcript_,
-         std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
-         "tcp sent the login line", ByteRange{0, password->size()});
+    SendLoginLine(tcpSocket, transcript_, *password);
     reply.Clear();
     const PhaseEnd answer = AwaitReply(tcpSocket, host, reply, "S00", "ERR", true);
-    TranscribeLoginReply(transcript_, "login answer", reply, typed);
+    TranscribeLoginAnswer(transcript_, reply, answer);
     switch (answer) {
         case PhaseEnd::Keyword:
             break;
@@ -460,7 +490,7 @@ TransferResult CommTools::RunEthernetSaveConfig() {
         frame = TransferFrame::NextImageFrame(image, position, frameSeq);
         Send(tcpSocket, transcript_, frame.bytes,
              "tcp sent frame " + std::to_string(frameSeq - 1) + " of the configuration",
-             PasswordInImageFrame(imageOffset));
+             SecretInImageFrame(imageOffset));
         host.Post(WM_PROGRESS_STEP);
         host.Pause(1);
     }

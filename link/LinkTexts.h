@@ -8,4 +8,7 @@ namespace tunewise::texts {
 
 inline constexpr std::string_view kSerialPortInUse = "Error! Serial port is in use.";
 
+// Stands for the password in the session transcript, whatever its length.
+inline constexpr std::string_view kPasswordPlaceholder = "[password]";
+
 }  // namespace tunewise::texts
