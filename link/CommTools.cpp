@@ -1,5 +1,6 @@
 #include "link/CommTools.h"
 
+#include "link/LinkTexts.h"
 #include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
@@ -67,6 +68,13 @@ void CommTools::FillPortList(std::vector<std::string>& list) {
     }
     for (const std::string& path : options_.extraSerialPorts)
         list.push_back(path);
+}
+
+std::string CommTools::TimedOut(std::string_view message) const {
+    std::string text(message);
+    if (deadline_.Passed())
+        text += "\n" + texts::TimeLimitReached(deadline_.Limit());
+    return text;
 }
 
 void CommTools::SetSerialBaud(std::uint32_t speed) {

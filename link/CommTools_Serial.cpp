@@ -79,6 +79,7 @@ SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::u
     constexpr std::string_view kOperation = "serial connect";
     transcript_.Note("begin serial connect on " + portName + " at " + std::to_string(speed) +
                      " bit/s");
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialConnect(portName, speed));
 }
 
@@ -97,7 +98,7 @@ SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std
 
     const HandshakeResult handshake = SerialHandshake();
     if (handshake == HandshakeResult::NoAnswer) {
-        serialOwner->ShowMessage(kNoResponse);
+        serialOwner->ShowMessage(TimedOut(kNoResponse));
         return SerialConnectResult::NoResponse;
     }
     if (handshake != HandshakeResult::Done) {
@@ -125,6 +126,7 @@ SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std
 HandshakeResult CommTools::SerialHandshake() {
     constexpr std::string_view kOperation = "serial handshake";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialHandshake());
 }
 
@@ -137,7 +139,8 @@ HandshakeResult CommTools::RunSerialHandshake() {
     // The test follows the send, so a device that answers the first sync byte gets two.
     int lastSeen = 0;
     bool answered = false;
-    for (int attempt = 0; attempt < kSyncAttempts && port.IsOpen(); ++attempt) {
+    for (int attempt = 0; attempt < kSyncAttempts && port.IsOpen() && !deadline_.Passed();
+         ++attempt) {
         WriteSerial(std::span(&kSyncByte, 1));
         if (lastSeen > 0) {
             answered = true;
@@ -160,7 +163,7 @@ HandshakeResult CommTools::RunSerialHandshake() {
     }
 
     bool more = false;
-    for (int check = 0; check < kMoreChecks; ++check) {
+    for (int check = 0; check < kMoreChecks && !deadline_.Passed(); ++check) {
         if (queue.QueueCount() != 0) {
             more = true;
             break;
@@ -184,6 +187,7 @@ HandshakeResult CommTools::RunSerialHandshake() {
 TransferResult CommTools::SerialLoadProductInfo() {
     constexpr std::string_view kOperation = "serial load product information";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialLoadProductInfo());
 }
 
@@ -208,6 +212,7 @@ TransferResult CommTools::RunSerialLoadProductInfo() {
 TransferResult CommTools::SerialLoadConfig() {
     constexpr std::string_view kOperation = "serial load configuration";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialLoadConfig());
 }
 

@@ -45,6 +45,14 @@ std::string SystemReason(int error) {
     return error == 0 ? std::string() : std::string(SystemErrorText(error));
 }
 
+// A time-out message, with the time limit on a second line when that ended the wait.
+std::string WithTimeLimit(std::string_view message, const OperationDeadline& deadline) {
+    std::string text(message);
+    if (deadline.Passed())
+        text += "\n" + texts::TimeLimitReached(deadline.Limit());
+    return text;
+}
+
 // Sends and writes to the transcript what went, masking `secret`.
 void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_t> bytes,
           std::string_view what = "tcp sent", std::span<const ByteRange> secret = {}) {
@@ -125,9 +133,9 @@ struct FrameTexts {
 // transcript once it is whole or has failed, so that no receive's boundary cuts through what
 // the transcript must mask.
 TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& transcript,
-                            std::span<std::uint8_t> reply, std::size_t& count, std::size_t leadIn,
-                            int pauseMs, const FrameTexts& texts, const FrameNote& note,
-                            TransferFrame& frame) {
+                            const OperationDeadline& deadline, std::span<std::uint8_t> reply,
+                            std::size_t& count, std::size_t leadIn, int pauseMs,
+                            const FrameTexts& texts, const FrameNote& note, TransferFrame& frame) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.subspan(count));
@@ -137,11 +145,11 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& trans
         }
         if (count >= leadIn + FRAME_SIZE)
             break;
-        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
+        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses || deadline.Passed()) {
             TranscribeReply(transcript, note, reply.first(count), leadIn, false,
                             n == TcpStream::kClosed ? "connection ended" : "timed out");
             SendByte(socket, transcript, kRefuse);
-            host.ShowMessage(std::string(texts.timeout));
+            host.ShowMessage(WithTimeLimit(texts.timeout, deadline));
             socket.Close();
             return n == TcpStream::kClosed ? TransferResult::ConnectionLost
                                            : TransferResult::Timeout;
@@ -164,8 +172,9 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& trans
 enum class PhaseEnd { Keyword, Refused, Silent };
 
 // Waits for a login reply that contains `accept` (or `refuse`, when given), 100 ms a pass.
-PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::string_view accept,
-                    std::string_view refuse, bool postSteps) {
+PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, const OperationDeadline& deadline,
+                    ReplyBuffer& reply, std::string_view accept, std::string_view refuse,
+                    bool postSteps) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.Room());
@@ -177,7 +186,7 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
             return PhaseEnd::Keyword;
         if (!refuse.empty() && reply.Passes(refuse))
             return PhaseEnd::Refused;
-        if (n == TcpStream::kClosed)
+        if (n == TcpStream::kClosed || deadline.Passed())
             return PhaseEnd::Silent;
         host.Pause(100);
         if (postSteps)
@@ -246,6 +255,7 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
     constexpr std::string_view kOperation = "Ethernet connect";
     transcript_.Note("begin Ethernet connect to " + address + ":" +
                      std::to_string(options_.tcpPort));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetConnect(address));
 }
 
@@ -272,7 +282,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
             reply.Added(static_cast<std::size_t>(n));
             idlePasses = 0;
         }
-        if (n == TcpStream::kClosed)
+        if (n == TcpStream::kClosed || deadline_.Passed())
             break;
         host.Pause(100);
         host.Post(WM_PROGRESS_STEP);
@@ -284,6 +294,8 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         const int failure =
             tcpSocket.Connecting() ? TcpStream::TimedOutError() : tcpSocket.Failure();
         ethernetConnectDetail_ = {SystemReason(failure), reply.Count()};
+        if (failure == 0 && deadline_.Passed())
+            ethernetConnectDetail_.reason = texts::TimeLimitReason(deadline_.Limit());
         if (failure != 0)
             host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
@@ -298,11 +310,12 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
 
     Send(tcpSocket, transcript_, kEnterConfig);
     reply.Clear();
-    const PhaseEnd prompt = AwaitReply(tcpSocket, host, reply, "Password", {}, false);
+    const PhaseEnd prompt = AwaitReply(tcpSocket, host, deadline_, reply, "Password", {}, false);
     TranscribeLoginReply(transcript_, "password prompt", reply);
     if (prompt != PhaseEnd::Keyword) {
         ethernetConnectDetail_.reason = SystemReason(tcpSocket.Failure());
-        host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
+        host.ShowMessage(WithTimeLimit(
+            WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())), deadline_));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
@@ -310,7 +323,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     host.Post(WM_PROGRESS_STEP);
     SendLoginLine(tcpSocket, transcript_, *password);
     reply.Clear();
-    const PhaseEnd answer = AwaitReply(tcpSocket, host, reply, "S00", "ERR", true);
+    const PhaseEnd answer = AwaitReply(tcpSocket, host, deadline_, reply, "S00", "ERR", true);
     TranscribeLoginAnswer(transcript_, reply, answer);
     switch (answer) {
         case PhaseEnd::Keyword:
@@ -318,7 +331,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         case PhaseEnd::Refused:
             return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
-            host.ShowMessage("Error! Ethernet receive data timeout");
+            host.ShowMessage(WithTimeLimit("Error! Ethernet receive data timeout", deadline_));
             tcpSocket.Close();
             return EthernetConnectResult::NoLoginAnswer;
     }
@@ -350,6 +363,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
 TransferResult CommTools::EthernetLoadProductInfo() {
     constexpr std::string_view kOperation = "Ethernet load product information";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetLoadProductInfo());
 }
 
@@ -364,8 +378,8 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
     const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
                            "Error! [Load product] receive frame error.(Ethernet)"};
     const FrameNote note{"the product information", std::nullopt};
-    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
-                                                   kLeadIn, 1, texts, note, frame);
+    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply,
+                                                   count, kLeadIn, 1, texts, note, frame);
         result != TransferResult::Done)
         return result;
     SendByte(tcpSocket, transcript_, kAck);
@@ -379,6 +393,7 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
 TransferResult CommTools::EthernetLoadConfig() {
     constexpr std::string_view kOperation = "Ethernet load configuration";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetLoadConfig());
 }
 
@@ -397,8 +412,9 @@ TransferResult CommTools::RunEthernetLoadConfig() {
     for (std::size_t leadIn = kLeadIn, position = 0;; leadIn = 0, ++position) {
         const FrameNote note{"frame " + std::to_string(position) + " of the configuration",
                              position};
-        if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
-                                                       leadIn, 10, texts, note, frame);
+        if (const TransferResult result =
+                ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply, count, leadIn, 10,
+                             texts, note, frame);
             result != TransferResult::Done)
             return result;
         if (length + FRAME_DATA_SIZE > image.size()) {
@@ -426,6 +442,7 @@ TransferResult CommTools::RunEthernetLoadConfig() {
 TransferResult CommTools::EthernetLoad() {
     constexpr std::string_view kOperation = "Ethernet load";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     if (const TransferResult result = EthernetLoadProductInfo(); result != TransferResult::Done)
         return Ended(kOperation, result);
     if (serialOwner != nullptr)
