@@ -302,7 +302,9 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         return EthernetConnectResult::NoGreeting;
     }
 
+    const auto asked = OperationDeadline::Clock::now();
     const std::optional<std::string> password = host.AskPassword();
+    deadline_.Exclude(OperationDeadline::Clock::now() - asked);
     if (!password) {
         tcpSocket.Close();
         return EthernetConnectResult::Cancelled;

@@ -26,6 +26,12 @@ class OperationDeadline {
         return true;
     }
     void End() { end_.reset(); }
+    // Moves the end of the running operation on by time the tool spent waiting for the
+    // operator (the password question), which is not the device's to use up.
+    void Exclude(Clock::duration waited) {
+        if (end_)
+            *end_ += waited;
+    }
 
     bool Passed() const { return end_ && Clock::now() >= *end_; }
     // What the running operation may last.

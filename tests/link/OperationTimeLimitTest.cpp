@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,10 @@
 #include "link/LinkTexts.h"
 #include "link/os/UniqueFd.h"
 #include "sim/RecordingHost.h"
+#include "sim/SimDevice.h"
+#include "sim/SimTcpSession.h"
 #include "tests/link/PtyPair.h"
+#include "tests/link/TcpTestSupport.h"
 
 namespace tunewise {
 namespace {
@@ -213,6 +217,39 @@ TEST(OperationTimeLimit, TricklingTcpDeviceCannotHoldConnectOrLoad) {
             EXPECT_EQ(comm.LastEthernetConnect().reason, texts::TimeLimitReason(kLimit));
         }
     }
+}
+
+// An operator who takes longer than the limit to answer the password question.
+class SlowOperator : public test::DeviceAwareHost {
+  public:
+    std::chrono::milliseconds answerAfter{0};
+    std::optional<std::string> AskPassword() override {
+        std::this_thread::sleep_for(answerAfter);
+        return DeviceAwareHost::AskPassword();
+    }
+};
+
+// The time the operator takes over the password question is not the device's to use up.
+TEST(OperationTimeLimit, OperatorsTimeAtThePasswordQuestionDoesNotCount) {
+    constexpr auto kLimit = 6s;
+    sim::SimDevice device;
+    sim::SimTcpSession session(device);
+    ASSERT_EQ(session.Start("127.0.0.1", 0), 0);
+    ProductDataStruct stored;
+    stored.SetConfigImage(device.Image());
+    SlowOperator host;
+    host.device = &session;
+    host.SetPassword(stored.GetTelnetPw());
+    host.answerAfter = kLimit;
+    ProductDataStruct record;
+    LinkOptions options;
+    options.tcpPort = session.Port();
+    options.operationTimeLimit = kLimit;
+    CommTools comm(record, options);
+    comm.InitSerial(host);
+    comm.InitSocket();
+    EXPECT_EQ(comm.EthernetConnect("127.0.0.1"), EthernetConnectResult::Connected);
+    EXPECT_TRUE(host.Messages().empty());
 }
 
 // The serial operations are bounded by their own counts of passes as well; the time limit holds
