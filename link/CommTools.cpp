@@ -6,11 +6,6 @@
 namespace tunewise {
 
 namespace {
-constexpr std::string_view kTranscriptFailed =
-    "The session transcript cannot be written; the session goes on without it.";
-}  // namespace
-
-namespace {
 // The longest the destructor waits for a stopped download to return; a stop ends one within
 // milliseconds, so this is reached only by a caller that never returns from its host.
 constexpr auto kDownloadEndWait = std::chrono::seconds(5);
@@ -53,7 +48,7 @@ void CommTools::InitSerial(LinkHost& owner) {
 
 void CommTools::ReportTranscriptFailure(LinkHost& host) {
     if (!transcript_.Error().empty() && !transcriptFailureShown_.exchange(true))
-        host.ShowMessage(std::string(kTranscriptFailed) + "\n" + transcript_.Error());
+        host.ShowMessage(std::string(texts::kTranscriptFailed) + "\n" + transcript_.Error());
 }
 
 void CommTools::FillPortList(std::vector<std::string>& list) {

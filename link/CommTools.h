@@ -174,7 +174,7 @@ class CommTools {
 
     // Serial transfer state.
     struct SerialFrameTexts {
-        const char* timeout;
+        std::string_view timeout;
         const char* sequence;  // printf pattern: expected, then received sequence word
     };
     // Receives one frame of a load into `frame`: Done, Timeout, SequenceError or BadCrc.

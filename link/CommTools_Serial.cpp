@@ -9,6 +9,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
+#include "link/codec/ProductIdentity.h"
 
 namespace tunewise {
 
@@ -27,10 +28,6 @@ constexpr int kMoreCheckPauseMs = 10;
 constexpr int kSavePassLimit = 2000;
 constexpr int kHalfFramePauseMs = 50;
 constexpr std::size_t kFirstHalf = 64;
-
-constexpr const char* kNoResponse =
-    "No response from the device.\n\n  ** Check Point\n  -Check the power input\n  -Check the "
-    "communication terminal\n  -Connect after the restart of device.";
 
 }  // namespace
 
@@ -98,29 +95,29 @@ SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std
 
     const HandshakeResult handshake = SerialHandshake();
     if (handshake == HandshakeResult::NoAnswer) {
-        serialOwner->ShowMessage(TimedOut(kNoResponse));
+        serialOwner->ShowMessage(TimedOut(texts::kSerialNoResponse));
         return SerialConnectResult::NoResponse;
     }
     if (handshake != HandshakeResult::Done) {
-        serialOwner->ShowMessage("Connect after the restart of device.");
+        serialOwner->ShowMessage(std::string(texts::kSerialHandshakeFailed));
         return SerialConnectResult::HandshakeFailed;
     }
-    if (record_.GetCompany() != "Quorvel") {
-        serialOwner->ShowMessage("Not supported product.\n (Unknown Company.)");
-        return SerialConnectResult::UnknownCompany;
+    switch (CheckProductIdentity(record_)) {
+        case ProductIdentity::Supported:
+            return SerialConnectResult::Connected;
+        case ProductIdentity::UnknownCompany:
+            serialOwner->ShowMessage(std::string(texts::kSerialProductRefusal.unknownCompany));
+            return SerialConnectResult::UnknownCompany;
+        case ProductIdentity::UnknownProduct:
+            serialOwner->ShowMessage(std::string(texts::kSerialProductRefusal.unknownProduct));
+            return SerialConnectResult::UnknownProduct;
+        case ProductIdentity::FirmwareNotSupported:
+            serialOwner->ShowMessage(
+                std::string(texts::kSerialProductRefusal.firmwareNotSupported) +
+                std::string(settings::kMakerWebAddress));
+            return SerialConnectResult::FirmwareNotSupported;
     }
-    const std::string model = record_.GetModelName();
-    if (!model.starts_with("QVL-TD-") && !model.starts_with("QVL-VKT-")) {
-        serialOwner->ShowMessage("Not supported product.\n (Unknown Product.)");
-        return SerialConnectResult::UnknownProduct;
-    }
-    if (record_.CheckFirmwareVersion() != 0) {
-        serialOwner->ShowMessage(
-            "Not supported firmware version.\nPlease, using the updated program.\n\n" +
-            std::string(settings::kMakerWebAddress));
-        return SerialConnectResult::FirmwareNotSupported;
-    }
-    return SerialConnectResult::Connected;
+    return SerialConnectResult::UnknownProduct;
 }
 
 HandshakeResult CommTools::SerialHandshake() {
@@ -197,9 +194,9 @@ TransferResult CommTools::RunSerialLoadProductInfo() {
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
-    const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
-                                 "Error! [Load product] receive seq error.\n(%x/%x)"};
-    if (const TransferResult result = SerialReceiveFrame(polls, texts, false);
+    const SerialFrameTexts frameTexts{texts::kSerialLoadProductTimeout,
+                                      texts::kSerialLoadProductSequence};
+    if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, false);
         result != TransferResult::Done)
         return result;
     WriteSerial(std::span(&kAck, 1));
@@ -224,17 +221,16 @@ TransferResult CommTools::RunSerialLoadConfig() {
     passwordWatch_.LoadRequested();
     imageLen = 0;
     int polls = 0;
-    const SerialFrameTexts texts{"Error! [Load config] receive timeout.(serial)",
-                                 "Error! [Load config] receive seq error.\n(%x/%x)"};
-    constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
+    const SerialFrameTexts frameTexts{texts::kSerialLoadConfigTimeout,
+                                      texts::kSerialLoadConfigSequence};
     for (;;) {
-        if (const TransferResult result = SerialReceiveFrame(polls, texts, true);
+        if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, true);
             result != TransferResult::Done)
             return result;
         ++frameSeq;
         // A device that never marks its last frame is stopped when the buffer is full.
         if (imageLen + FRAME_DATA_SIZE > imageBuf.size()) {
-            serialOwner->ShowMessage(kFrameSize);
+            serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
             return TransferResult::TooManyFrames;
         }
         const auto data = frame.Data();
@@ -248,7 +244,7 @@ TransferResult CommTools::RunSerialLoadConfig() {
     const std::size_t limit =
         (ProductDataStruct::GetConfigImageSize() / FRAME_DATA_SIZE + 1) * FRAME_DATA_SIZE;
     if (imageLen > limit) {
-        serialOwner->ShowMessage(kFrameSize);
+        serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
         return TransferResult::TooManyFrames;
     }
     record_.SetConfigImage(std::span(imageBuf.data(), imageLen));
@@ -298,7 +294,7 @@ TransferResult CommTools::RunSerialSaveConfig() {
             }
         }
         if (lineGone || ++polls > kSavePassLimit || std::chrono::steady_clock::now() >= giveUp) {
-            serialOwner->ShowMessage("Error! [Save config] send timeout. (Serial)");
+            serialOwner->ShowMessage(std::string(texts::kSerialSaveTimeout));
             return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
         }
         serialOwner->Pause(1);

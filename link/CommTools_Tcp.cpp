@@ -9,6 +9,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
+#include "link/codec/ProductIdentity.h"
 #include "link/codec/ReplyBuffer.h"
 #include "link/os/SystemError.h"
 
@@ -29,9 +30,6 @@ constexpr int kLoginIdlePasses = 22;
 constexpr int kTransferIdlePasses = 2002;
 constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
 constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
-
-constexpr std::string_view kConnectFailed = "Error! Ethernet connect failed";
-constexpr std::string_view kConnectTimeout = "Ethernet connect timeout.";
 
 // A message with the system's reason for it on a second line, when there is one.
 std::string WithReason(std::string_view message, const std::string& reason) {
@@ -268,7 +266,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     std::string why;
     if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
         ethernetConnectDetail_.reason = why;
-        host.ShowMessage(WithReason(kConnectFailed, why));
+        host.ShowMessage(WithReason(texts::kEthernetConnectFailed, why));
         tcpSocket.Close();
         return EthernetConnectResult::ConnectFailed;
     }
@@ -297,7 +295,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         if (failure == 0 && deadline_.Passed())
             ethernetConnectDetail_.reason = texts::TimeLimitReason(deadline_.Limit());
         if (failure != 0)
-            host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
+            host.ShowMessage(WithReason(texts::kEthernetConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
         return EthernetConnectResult::NoGreeting;
     }
@@ -317,7 +315,8 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     if (prompt != PhaseEnd::Keyword) {
         ethernetConnectDetail_.reason = SystemReason(tcpSocket.Failure());
         host.ShowMessage(WithTimeLimit(
-            WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())), deadline_));
+            WithReason(texts::kEthernetConnectTimeout, SystemReason(tcpSocket.Failure())),
+            deadline_));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
@@ -333,7 +332,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         case PhaseEnd::Refused:
             return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
-            host.ShowMessage(WithTimeLimit("Error! Ethernet receive data timeout", deadline_));
+            host.ShowMessage(WithTimeLimit(texts::kEthernetNoLoginAnswer, deadline_));
             tcpSocket.Close();
             return EthernetConnectResult::NoLoginAnswer;
     }
@@ -345,21 +344,21 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     if (EthernetLoadConfig() != TransferResult::Done)
         return EthernetConnectResult::ConfigFailed;
 
-    if (record_.GetCompany() != "Quorvel") {
-        host.ShowMessage("not supported product.\n (Unknown company.)");
-        return EthernetConnectResult::UnknownCompany;
+    switch (CheckProductIdentity(record_)) {
+        case ProductIdentity::Supported:
+            return EthernetConnectResult::Connected;
+        case ProductIdentity::UnknownCompany:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownCompany));
+            return EthernetConnectResult::UnknownCompany;
+        case ProductIdentity::UnknownProduct:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownProduct));
+            return EthernetConnectResult::UnknownProduct;
+        case ProductIdentity::FirmwareNotSupported:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.firmwareNotSupported) +
+                             std::string(settings::kMakerWebAddress));
+            return EthernetConnectResult::FirmwareNotSupported;
     }
-    const std::string model = record_.GetModelName();
-    if (model.rfind("QVL-TD-", 0) != 0 && model.rfind("QVL-VKT-", 0) != 0) {
-        host.ShowMessage("not supported product.\n (Unknown Product.)");
-        return EthernetConnectResult::UnknownProduct;
-    }
-    if (record_.CheckFirmwareVersion() != 0) {
-        host.ShowMessage("Not supported Firmware Version.\nPlease, using the updated program.\n\n" +
-                         std::string(settings::kMakerWebAddress));
-        return EthernetConnectResult::FirmwareNotSupported;
-    }
-    return EthernetConnectResult::Connected;
+    return EthernetConnectResult::UnknownProduct;
 }
 
 TransferResult CommTools::EthernetLoadProductInfo() {
@@ -377,11 +376,11 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
     std::array<std::uint8_t, 4096> reply{};
     std::size_t count = 0;
     Send(tcpSocket, transcript_, kProductInfoRequest);
-    const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
-                           "Error! [Load product] receive frame error.(Ethernet)"};
+    const FrameTexts frameTexts{texts::kEthernetLoadProductTimeout,
+                                texts::kEthernetLoadProductFrameError};
     const FrameNote note{"the product information", std::nullopt};
     if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply,
-                                                   count, kLeadIn, 1, texts, note, frame);
+                                                   count, kLeadIn, 1, frameTexts, note, frame);
         result != TransferResult::Done)
         return result;
     SendByte(tcpSocket, transcript_, kAck);
@@ -409,20 +408,20 @@ TransferResult CommTools::RunEthernetLoadConfig() {
     std::size_t count = 0;
     std::size_t length = 0;
     Send(tcpSocket, transcript_, kLoadRequest);
-    const FrameTexts texts{"Error! [Load config] receive timeout. (Ethernet)",
-                           "Error! [Load config] receive frame error. (Ethernet)"};
+    const FrameTexts frameTexts{texts::kEthernetLoadConfigTimeout,
+                                texts::kEthernetLoadConfigFrameError};
     for (std::size_t leadIn = kLeadIn, position = 0;; leadIn = 0, ++position) {
         const FrameNote note{"frame " + std::to_string(position) + " of the configuration",
                              position};
         if (const TransferResult result =
                 ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply, count, leadIn, 10,
-                             texts, note, frame);
+                             frameTexts, note, frame);
             result != TransferResult::Done)
             return result;
         if (length + FRAME_DATA_SIZE > image.size()) {
             // More frames than a configuration can have: refuse rather than overrun.
             SendByte(tcpSocket, transcript_, kRefuse);
-            host.ShowMessage("Error! [Load config] receive frame size.");
+            host.ShowMessage(std::string(texts::kLoadConfigFrameSize));
             tcpSocket.Close();
             return TransferResult::TooManyFrames;
         }
@@ -497,7 +496,7 @@ TransferResult CommTools::RunEthernetSaveConfig() {
         if (!frameDue) {
             if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses ||
                 std::chrono::steady_clock::now() >= giveUp) {
-                host.ShowMessage("Error! [Save config] send timeout. (Ethernet)");
+                host.ShowMessage(std::string(texts::kEthernetSaveTimeout));
                 tcpSocket.Close();
                 return n == TcpStream::kClosed ? TransferResult::ConnectionLost
                                                : TransferResult::Timeout;
