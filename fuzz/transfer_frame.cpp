@@ -94,14 +94,17 @@ void WatchPassword(std::span<const std::uint8_t> runs) {
         // 0xFF: a whole frame that passed its checks; 0xFE: a whole frame that did not.
         const bool checked = run == 0xFF;
         const std::size_t count = run >= 0xFE ? FRAME_SIZE : run % 64;
-        const ByteRange range = watch.Take(count, checked);
-        fuzz::Check(range.Empty() || range.End() <= count, "the hidden bytes are in the run");
-        for (std::size_t i = range.offset; i < range.End() && at + i < FRAME_SIZE; ++i)
-            hidden[at + i] = true;
+        for (const ByteRange& range : watch.Take(count, checked)) {
+            fuzz::Check(range.Empty() || range.End() <= count, "the hidden bytes are in the run");
+            for (std::size_t i = range.offset; i < range.End() && at + i < FRAME_SIZE; ++i)
+                hidden[at + i] = true;
+        }
         at += count;
     }
     for (std::size_t i = 18; i < 27 && i < at; ++i)
         fuzz::Check(hidden[i], "every byte where the password travels is hidden");
+    for (std::size_t i = FRAME_SIZE - 2; i < FRAME_SIZE && i < at; ++i)
+        fuzz::Check(hidden[i], "the CRC over the password is hidden");
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "link/CommTools.h"
 
+#include "link/LinkTexts.h"
 #include "link/os/SerialPortEnum.h"
 
 namespace tunewise {
-
-namespace {
-constexpr std::string_view kTranscriptFailed =
-    "The session transcript cannot be written; the session goes on without it.";
-}  // namespace
 
 namespace {
 // The longest the destructor waits for a stopped download to return; a stop ends one within
@@ -52,7 +48,7 @@ void CommTools::InitSerial(LinkHost& owner) {
 
 void CommTools::ReportTranscriptFailure(LinkHost& host) {
     if (!transcript_.Error().empty() && !transcriptFailureShown_.exchange(true))
-        host.ShowMessage(std::string(kTranscriptFailed) + "\n" + transcript_.Error());
+        host.ShowMessage(std::string(texts::kTranscriptFailed) + "\n" + transcript_.Error());
 }
 
 void CommTools::FillPortList(std::vector<std::string>& list) {
@@ -67,6 +63,13 @@ void CommTools::FillPortList(std::vector<std::string>& list) {
     }
     for (const std::string& path : options_.extraSerialPorts)
         list.push_back(path);
+}
+
+std::string CommTools::TimedOut(std::string_view message) const {
+    std::string text(message);
+    if (deadline_.Passed())
+        text += "\n" + texts::TimeLimitReached(deadline_.Limit());
+    return text;
 }
 
 void CommTools::SetSerialBaud(std::uint32_t speed) {

@@ -27,6 +27,7 @@
 #include "link/FirmwareImageTable.h"
 #include "link/LinkHost.h"
 #include "link/LinkResult.h"
+#include "link/OperationDeadline.h"
 #include "link/ProbeReport.h"
 #include "link/SerialDataRelay.h"
 #include "link/Transcript.h"
@@ -57,6 +58,10 @@ struct LinkOptions {
     std::string transcriptPath;
     // The longest a whole save may take, however the device keeps the line busy.
     std::chrono::milliseconds saveTimeLimit = settings::kSaveTimeLimit;
+    // The longest any other whole operation may take (a connect with its handshake or login,
+    // a load), however the device keeps the line busy. The time-out message it ends with says
+    // the limit on a second line.
+    std::chrono::milliseconds operationTimeLimit = settings::kOperationTimeLimit;
 };
 
 class CommTools {
@@ -163,11 +168,15 @@ class CommTools {
     template <typename Result>
     Result Ended(std::string_view operation, Result result);
     LinkHost* serialOwner = nullptr;  // transcriptHost_, once InitSerial has named the owner
+    // The end of the connect or load running now (not of a save, which has its own).
+    OperationDeadline deadline_;
+    // An operation's time-out message, with the time limit on a second line when that ended it.
+    std::string TimedOut(std::string_view message) const;
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
     struct SerialFrameTexts {
-        const char* timeout;
+        std::string_view timeout;
         const char* sequence;  // printf pattern: expected, then received sequence word
     };
     // Receives one frame of a load into `frame`: Done, Timeout, SequenceError or BadCrc.

@@ -9,6 +9,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
+#include "link/codec/ProductIdentity.h"
 
 namespace tunewise {
 
@@ -27,10 +28,6 @@ constexpr int kMoreCheckPauseMs = 10;
 constexpr int kSavePassLimit = 2000;
 constexpr int kHalfFramePauseMs = 50;
 constexpr std::size_t kFirstHalf = 64;
-
-constexpr const char* kNoResponse =
-    "No response from the device.\n\n  ** Check Point\n  -Check the power input\n  -Check the "
-    "communication terminal\n  -Connect after the restart of device.";
 
 }  // namespace
 
@@ -63,8 +60,8 @@ void CommTools::DiscardSerialInput(std::string_view why) {
 
 void CommTools::TranscribeSerialInput(std::string_view heading, std::span<const std::uint8_t> bytes,
                                       ByteRange alsoSecret, bool checkedFrame) {
-    const std::array<ByteRange, 2> secret{passwordWatch_.Take(bytes.size(), checkedFrame),
-                                          alsoSecret};
+    const FrameSecret watched = passwordWatch_.Take(bytes.size(), checkedFrame);
+    const std::array<ByteRange, 3> secret{watched[0], watched[1], alsoSecret};
     transcript_.Dump(heading, bytes, secret);
 }
 
@@ -79,6 +76,7 @@ SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::u
     constexpr std::string_view kOperation = "serial connect";
     transcript_.Note("begin serial connect on " + portName + " at " + std::to_string(speed) +
                      " bit/s");
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialConnect(portName, speed));
 }
 
@@ -98,34 +96,35 @@ SerialConnectResult CommTools::RunSerialConnect(const std::string& portName, std
 
     const HandshakeResult handshake = SerialHandshake();
     if (handshake == HandshakeResult::NoAnswer) {
-        serialOwner->ShowMessage(kNoResponse);
+        serialOwner->ShowMessage(TimedOut(texts::kSerialNoResponse));
         return SerialConnectResult::NoResponse;
     }
     if (handshake != HandshakeResult::Done) {
-        serialOwner->ShowMessage("Connect after the restart of device.");
+        serialOwner->ShowMessage(std::string(texts::kSerialHandshakeFailed));
         return SerialConnectResult::HandshakeFailed;
     }
-    if (record_.GetCompany() != "Quorvel") {
-        serialOwner->ShowMessage("Not supported product.\n (Unknown Company.)");
-        return SerialConnectResult::UnknownCompany;
+    switch (CheckProductIdentity(record_)) {
+        case ProductIdentity::Supported:
+            return SerialConnectResult::Connected;
+        case ProductIdentity::UnknownCompany:
+            serialOwner->ShowMessage(std::string(texts::kSerialProductRefusal.unknownCompany));
+            return SerialConnectResult::UnknownCompany;
+        case ProductIdentity::UnknownProduct:
+            serialOwner->ShowMessage(std::string(texts::kSerialProductRefusal.unknownProduct));
+            return SerialConnectResult::UnknownProduct;
+        case ProductIdentity::FirmwareNotSupported:
+            serialOwner->ShowMessage(
+                std::string(texts::kSerialProductRefusal.firmwareNotSupported) +
+                std::string(settings::kMakerWebAddress));
+            return SerialConnectResult::FirmwareNotSupported;
     }
-    const std::string model = record_.GetModelName();
-    if (!model.starts_with("QVL-TD-") && !model.starts_with("QVL-VKT-")) {
-        serialOwner->ShowMessage("Not supported product.\n (Unknown Product.)");
-        return SerialConnectResult::UnknownProduct;
-    }
-    if (record_.CheckFirmwareVersion() != 0) {
-        serialOwner->ShowMessage(
-            "Not supported firmware version.\nPlease, using the updated program.\n\n" +
-            std::string(settings::kMakerWebAddress));
-        return SerialConnectResult::FirmwareNotSupported;
-    }
-    return SerialConnectResult::Connected;
+    return SerialConnectResult::UnknownProduct;
 }
 
 HandshakeResult CommTools::SerialHandshake() {
     constexpr std::string_view kOperation = "serial handshake";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialHandshake());
 }
 
@@ -138,7 +137,8 @@ HandshakeResult CommTools::RunSerialHandshake() {
     // The test follows the send, so a device that answers the first sync byte gets two.
     int lastSeen = 0;
     bool answered = false;
-    for (int attempt = 0; attempt < kSyncAttempts && port.IsOpen(); ++attempt) {
+    for (int attempt = 0; attempt < kSyncAttempts && port.IsOpen() && !deadline_.Passed();
+         ++attempt) {
         WriteSerial(std::span(&kSyncByte, 1));
         if (lastSeen > 0) {
             answered = true;
@@ -161,7 +161,7 @@ HandshakeResult CommTools::RunSerialHandshake() {
     }
 
     bool more = false;
-    for (int check = 0; check < kMoreChecks; ++check) {
+    for (int check = 0; check < kMoreChecks && !deadline_.Passed(); ++check) {
         if (queue.QueueCount() != 0) {
             more = true;
             break;
@@ -185,6 +185,7 @@ HandshakeResult CommTools::RunSerialHandshake() {
 TransferResult CommTools::SerialLoadProductInfo() {
     constexpr std::string_view kOperation = "serial load product information";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialLoadProductInfo());
 }
 
@@ -194,9 +195,9 @@ TransferResult CommTools::RunSerialLoadProductInfo() {
     ResetTransfer();
     WriteSerial("productinfo\n");
     int polls = 0;
-    const SerialFrameTexts texts{"Error! [Load product] receive timeout. (serial)",
-                                 "Error! [Load product] receive seq error.\n(%x/%x)"};
-    if (const TransferResult result = SerialReceiveFrame(polls, texts, false);
+    const SerialFrameTexts frameTexts{texts::kSerialLoadProductTimeout,
+                                      texts::kSerialLoadProductSequence};
+    if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, false);
         result != TransferResult::Done)
         return result;
     WriteSerial(std::span(&kAck, 1));
@@ -209,6 +210,7 @@ TransferResult CommTools::RunSerialLoadProductInfo() {
 TransferResult CommTools::SerialLoadConfig() {
     constexpr std::string_view kOperation = "serial load configuration";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunSerialLoadConfig());
 }
 
@@ -220,17 +222,16 @@ TransferResult CommTools::RunSerialLoadConfig() {
     passwordWatch_.LoadRequested();
     imageLen = 0;
     int polls = 0;
-    const SerialFrameTexts texts{"Error! [Load config] receive timeout.(serial)",
-                                 "Error! [Load config] receive seq error.\n(%x/%x)"};
-    constexpr const char* kFrameSize = "Error! [Load config] receive frame size.";
+    const SerialFrameTexts frameTexts{texts::kSerialLoadConfigTimeout,
+                                      texts::kSerialLoadConfigSequence};
     for (;;) {
-        if (const TransferResult result = SerialReceiveFrame(polls, texts, true);
+        if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, true);
             result != TransferResult::Done)
             return result;
         ++frameSeq;
         // A device that never marks its last frame is stopped when the buffer is full.
         if (imageLen + FRAME_DATA_SIZE > imageBuf.size()) {
-            serialOwner->ShowMessage(kFrameSize);
+            serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
             return TransferResult::TooManyFrames;
         }
         const auto data = frame.Data();
@@ -244,7 +245,7 @@ TransferResult CommTools::RunSerialLoadConfig() {
     const std::size_t limit =
         (ProductDataStruct::GetConfigImageSize() / FRAME_DATA_SIZE + 1) * FRAME_DATA_SIZE;
     if (imageLen > limit) {
-        serialOwner->ShowMessage(kFrameSize);
+        serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
         return TransferResult::TooManyFrames;
     }
     record_.SetConfigImage(std::span(imageBuf.data(), imageLen));
@@ -294,7 +295,7 @@ TransferResult CommTools::RunSerialSaveConfig() {
             }
         }
         if (lineGone || ++polls > kSavePassLimit || std::chrono::steady_clock::now() >= giveUp) {
-            serialOwner->ShowMessage("Error! [Save config] send timeout. (Serial)");
+            serialOwner->ShowMessage(std::string(texts::kSerialSaveTimeout));
             return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
         }
         serialOwner->Pause(1);
@@ -316,8 +317,7 @@ TransferResult CommTools::RunSerialSaveConfig() {
                                   " of the configuration, in two writes";
             if (written != bytes.size())
                 heading += " (" + std::to_string(written) + " bytes of it written)";
-            const std::array<ByteRange, 1> secret{PasswordInImageFrame(imageOffset)};
-            transcript_.Dump(heading, bytes, secret);
+            transcript_.Dump(heading, bytes, SecretInImageFrame(imageOffset));
         }
         serialOwner->Pause(1);
     }

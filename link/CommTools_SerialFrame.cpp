@@ -42,14 +42,14 @@ TransferResult CommTools::SerialReceiveFrame(int& polls, const SerialFrameTexts&
             break;
         }
         // A line that went away fails the transfer at once, with the time-out's text.
-        if (lineGone || polls > kTransferPassLimit) {
+        if (lineGone || polls > kTransferPassLimit || deadline_.Passed()) {
             if (frameFill > 0) {
                 TranscribeSerialInput("serial received part of " + what +
                                           (lineGone ? " (the line went away)" : " (timed out)"),
                                       std::span<const std::uint8_t>(frame.bytes)
                                           .first(static_cast<std::size_t>(frameFill)));
             }
-            serialOwner->ShowMessage(texts.timeout);
+            serialOwner->ShowMessage(TimedOut(texts.timeout));
             return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
         }
         serialOwner->Pause(1);

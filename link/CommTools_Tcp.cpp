@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "link/CommTools.h"
+#include "link/LinkTexts.h"
+#include "link/codec/ProductIdentity.h"
 #include "link/codec/ReplyBuffer.h"
 #include "link/os/SystemError.h"
 
@@ -29,9 +31,6 @@ constexpr int kTransferIdlePasses = 2002;
 constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
 constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
 
-constexpr std::string_view kConnectFailed = "Error! Ethernet connect failed";
-constexpr std::string_view kConnectTimeout = "Ethernet connect timeout.";
-
 // A message with the system's reason for it on a second line, when there is one.
 std::string WithReason(std::string_view message, const std::string& reason) {
     std::string text(message);
@@ -44,9 +43,17 @@ std::string SystemReason(int error) {
     return error == 0 ? std::string() : std::string(SystemErrorText(error));
 }
 
+// A time-out message, with the time limit on a second line when that ended the wait.
+std::string WithTimeLimit(std::string_view message, const OperationDeadline& deadline) {
+    std::string text(message);
+    if (deadline.Passed())
+        text += "\n" + texts::TimeLimitReached(deadline.Limit());
+    return text;
+}
+
 // Sends and writes to the transcript what went, masking `secret`.
 void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_t> bytes,
-          std::string_view what = "tcp sent", ByteRange secret = {}) {
+          std::string_view what = "tcp sent", std::span<const ByteRange> secret = {}) {
     const long sent = socket.Send(bytes);
     const int error = socket.SendFailure();
     if (!transcript.Active())
@@ -56,8 +63,7 @@ void Send(TcpStream& socket, Transcript& transcript, std::span<const std::uint8_
         heading += sent < 0 ? " (not sent: " + SystemReason(error) + ")"
                             : " (" + std::to_string(sent) + " of them sent)";
     }
-    const std::array<ByteRange, 1> secrets{secret};
-    transcript.Dump(heading, bytes, secrets);
+    transcript.Dump(heading, bytes, secret);
 }
 
 void Send(TcpStream& socket, Transcript& transcript, std::string_view text) {
@@ -98,20 +104,20 @@ void TranscribeReply(Transcript& transcript, const FrameNote& note,
     std::optional<std::uint16_t> seq;
     if (reply.size() >= leadIn + 2)
         seq = static_cast<std::uint16_t>(reply[leadIn] | reply[leadIn + 1] << 8);
-    ByteRange secret;
+    FrameSecret secret;
     if (note.imagePosition && IsFirstImageFrame(*note.imagePosition, seq)) {
         if (checked) {
-            const ByteRange inFrame = PasswordInImageFrame(0);
-            secret = {leadIn + inFrame.offset, inFrame.length};
+            secret = SecretInImageFrame(0);
+            for (ByteRange& range : secret)
+                range.offset += leadIn;
         } else {
-            secret = PasswordInUncheckedFrame(reply.size());
+            secret[0] = PasswordInUncheckedFrame(reply.size());
         }
     }
     std::string heading = "tcp received " + note.what;
     if (!failure.empty())
         heading += " (" + std::string(failure) + ")";
-    const std::array<ByteRange, 1> secrets{secret};
-    transcript.Dump(heading, reply, secrets);
+    transcript.Dump(heading, reply, secret);
 }
 
 struct FrameTexts {
@@ -125,9 +131,9 @@ struct FrameTexts {
 // transcript once it is whole or has failed, so that no receive's boundary cuts through what
 // the transcript must mask.
 TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& transcript,
-                            std::span<std::uint8_t> reply, std::size_t& count, std::size_t leadIn,
-                            int pauseMs, const FrameTexts& texts, const FrameNote& note,
-                            TransferFrame& frame) {
+                            const OperationDeadline& deadline, std::span<std::uint8_t> reply,
+                            std::size_t& count, std::size_t leadIn, int pauseMs,
+                            const FrameTexts& texts, const FrameNote& note, TransferFrame& frame) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.subspan(count));
@@ -137,11 +143,11 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& trans
         }
         if (count >= leadIn + FRAME_SIZE)
             break;
-        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses) {
+        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses || deadline.Passed()) {
             TranscribeReply(transcript, note, reply.first(count), leadIn, false,
                             n == TcpStream::kClosed ? "connection ended" : "timed out");
             SendByte(socket, transcript, kRefuse);
-            host.ShowMessage(std::string(texts.timeout));
+            host.ShowMessage(WithTimeLimit(texts.timeout, deadline));
             socket.Close();
             return n == TcpStream::kClosed ? TransferResult::ConnectionLost
                                            : TransferResult::Timeout;
@@ -164,8 +170,9 @@ TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& trans
 enum class PhaseEnd { Keyword, Refused, Silent };
 
 // Waits for a login reply that contains `accept` (or `refuse`, when given), 100 ms a pass.
-PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::string_view accept,
-                    std::string_view refuse, bool postSteps) {
+PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, const OperationDeadline& deadline,
+                    ReplyBuffer& reply, std::string_view accept, std::string_view refuse,
+                    bool postSteps) {
     int idlePasses = 0;
     for (;;) {
         const long n = socket.Receive(reply.Room());
@@ -177,7 +184,7 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
             return PhaseEnd::Keyword;
         if (!refuse.empty() && reply.Passes(refuse))
             return PhaseEnd::Refused;
-        if (n == TcpStream::kClosed)
+        if (n == TcpStream::kClosed || deadline.Passed())
             return PhaseEnd::Silent;
         host.Pause(100);
         if (postSteps)
@@ -187,18 +194,53 @@ PhaseEnd AwaitReply(TcpStream& socket, LinkHost& host, ReplyBuffer& reply, std::
     }
 }
 
-// A login phase's whole reply, or that nothing came. `echoed`: bytes the device may send back
-// (a device that echoes the login line would return the password), masked wherever they stand.
-void TranscribeLoginReply(Transcript& transcript, std::string_view what, const ReplyBuffer& reply,
-                          std::span<const std::uint8_t> echoed = {}) {
+// A login phase's whole reply, or that nothing came.
+void TranscribeLoginReply(Transcript& transcript, std::string_view what, const ReplyBuffer& reply) {
     if (!transcript.Active())
         return;
     if (reply.Count() == 0) {
         transcript.Note("tcp received nothing: " + std::string(what));
         return;
     }
-    const std::vector<ByteRange> secret = Occurrences(reply.Bytes(), echoed);
-    transcript.Dump("tcp received " + std::string(what), reply.Bytes(), secret);
+    transcript.Dump("tcp received " + std::string(what), reply.Bytes());
+}
+
+// Sends the login line. Nothing in the transcript may depend on the password, neither its
+// bytes nor its length: the entry names the line with a fixed placeholder.
+void SendLoginLine(TcpStream& socket, Transcript& transcript, const std::string& password) {
+    std::string line = password + "\n";
+    const long sent =
+        socket.Send(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    const int error = socket.SendFailure();
+    std::fill(line.begin(), line.end(), '\0');
+    std::string entry =
+        "tcp sent the login line: " + std::string(texts::kPasswordPlaceholder) + " and a line feed";
+    if (sent < 0)
+        entry += " (not sent: " + SystemReason(error) + ")";
+    else if (sent != static_cast<long>(line.size()))
+        entry += " (not all of it sent)";
+    transcript.Note(entry);
+}
+
+// What the device answered to the login line. The answer is not shown byte by byte: a device
+// that echoes the line would return the password, and masking it where it stands would tell
+// a reader which bytes the password holds.
+void TranscribeLoginAnswer(Transcript& transcript, const ReplyBuffer& reply, PhaseEnd end) {
+    if (!transcript.Active())
+        return;
+    switch (end) {
+        case PhaseEnd::Keyword:
+            transcript.Note("tcp received login answer: accepted (S00)");
+            return;
+        case PhaseEnd::Refused:
+            transcript.Note("tcp received login answer: refused (ERR)");
+            return;
+        case PhaseEnd::Silent:
+            transcript.Note(reply.Count() == 0 ? "tcp received nothing: login answer"
+                                               : "tcp received login answer: neither S00 nor "
+                                                 "ERR (not shown: it may echo the password)");
+            return;
+    }
 }
 
 }  // namespace
@@ -211,6 +253,7 @@ EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
     constexpr std::string_view kOperation = "Ethernet connect";
     transcript_.Note("begin Ethernet connect to " + address + ":" +
                      std::to_string(options_.tcpPort));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetConnect(address));
 }
 
@@ -223,7 +266,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     std::string why;
     if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
         ethernetConnectDetail_.reason = why;
-        host.ShowMessage(WithReason(kConnectFailed, why));
+        host.ShowMessage(WithReason(texts::kEthernetConnectFailed, why));
         tcpSocket.Close();
         return EthernetConnectResult::ConnectFailed;
     }
@@ -237,7 +280,7 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
             reply.Added(static_cast<std::size_t>(n));
             idlePasses = 0;
         }
-        if (n == TcpStream::kClosed)
+        if (n == TcpStream::kClosed || deadline_.Passed())
             break;
         host.Pause(100);
         host.Post(WM_PROGRESS_STEP);
@@ -249,13 +292,17 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
         const int failure =
             tcpSocket.Connecting() ? TcpStream::TimedOutError() : tcpSocket.Failure();
         ethernetConnectDetail_ = {SystemReason(failure), reply.Count()};
+        if (failure == 0 && deadline_.Passed())
+            ethernetConnectDetail_.reason = texts::TimeLimitReason(deadline_.Limit());
         if (failure != 0)
-            host.ShowMessage(WithReason(kConnectFailed, SystemReason(failure)));
+            host.ShowMessage(WithReason(texts::kEthernetConnectFailed, SystemReason(failure)));
         tcpSocket.Close();
         return EthernetConnectResult::NoGreeting;
     }
 
+    const auto asked = OperationDeadline::Clock::now();
     const std::optional<std::string> password = host.AskPassword();
+    deadline_.Exclude(OperationDeadline::Clock::now() - asked);
     if (!password) {
         tcpSocket.Close();
         return EthernetConnectResult::Cancelled;
@@ -263,32 +310,29 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
 
     Send(tcpSocket, transcript_, kEnterConfig);
     reply.Clear();
-    const PhaseEnd prompt = AwaitReply(tcpSocket, host, reply, "Password", {}, false);
+    const PhaseEnd prompt = AwaitReply(tcpSocket, host, deadline_, reply, "Password", {}, false);
     TranscribeLoginReply(transcript_, "password prompt", reply);
     if (prompt != PhaseEnd::Keyword) {
         ethernetConnectDetail_.reason = SystemReason(tcpSocket.Failure());
-        host.ShowMessage(WithReason(kConnectTimeout, SystemReason(tcpSocket.Failure())));
+        host.ShowMessage(WithTimeLimit(
+            WithReason(texts::kEthernetConnectTimeout, SystemReason(tcpSocket.Failure())),
+            deadline_));
         tcpSocket.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
 
     host.Post(WM_PROGRESS_STEP);
-    const std::span<const std::uint8_t> typed(
-        reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-    std::string line = *password + "\n";
-    Send(tcpSocket, transcript_,
-         std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
-         "tcp sent the login line", ByteRange{0, password->size()});
+    SendLoginLine(tcpSocket, transcript_, *password);
     reply.Clear();
-    const PhaseEnd answer = AwaitReply(tcpSocket, host, reply, "S00", "ERR", true);
-    TranscribeLoginReply(transcript_, "login answer", reply, typed);
+    const PhaseEnd answer = AwaitReply(tcpSocket, host, deadline_, reply, "S00", "ERR", true);
+    TranscribeLoginAnswer(transcript_, reply, answer);
     switch (answer) {
         case PhaseEnd::Keyword:
             break;
         case PhaseEnd::Refused:
             return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
-            host.ShowMessage("Error! Ethernet receive data timeout");
+            host.ShowMessage(WithTimeLimit(texts::kEthernetNoLoginAnswer, deadline_));
             tcpSocket.Close();
             return EthernetConnectResult::NoLoginAnswer;
     }
@@ -300,26 +344,27 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     if (EthernetLoadConfig() != TransferResult::Done)
         return EthernetConnectResult::ConfigFailed;
 
-    if (record_.GetCompany() != "Quorvel") {
-        host.ShowMessage("not supported product.\n (Unknown company.)");
-        return EthernetConnectResult::UnknownCompany;
+    switch (CheckProductIdentity(record_)) {
+        case ProductIdentity::Supported:
+            return EthernetConnectResult::Connected;
+        case ProductIdentity::UnknownCompany:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownCompany));
+            return EthernetConnectResult::UnknownCompany;
+        case ProductIdentity::UnknownProduct:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownProduct));
+            return EthernetConnectResult::UnknownProduct;
+        case ProductIdentity::FirmwareNotSupported:
+            host.ShowMessage(std::string(texts::kEthernetProductRefusal.firmwareNotSupported) +
+                             std::string(settings::kMakerWebAddress));
+            return EthernetConnectResult::FirmwareNotSupported;
     }
-    const std::string model = record_.GetModelName();
-    if (model.rfind("QVL-TD-", 0) != 0 && model.rfind("QVL-VKT-", 0) != 0) {
-        host.ShowMessage("not supported product.\n (Unknown Product.)");
-        return EthernetConnectResult::UnknownProduct;
-    }
-    if (record_.CheckFirmwareVersion() != 0) {
-        host.ShowMessage("Not supported Firmware Version.\nPlease, using the updated program.\n\n" +
-                         std::string(settings::kMakerWebAddress));
-        return EthernetConnectResult::FirmwareNotSupported;
-    }
-    return EthernetConnectResult::Connected;
+    return EthernetConnectResult::UnknownProduct;
 }
 
 TransferResult CommTools::EthernetLoadProductInfo() {
     constexpr std::string_view kOperation = "Ethernet load product information";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetLoadProductInfo());
 }
 
@@ -331,11 +376,11 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
     std::array<std::uint8_t, 4096> reply{};
     std::size_t count = 0;
     Send(tcpSocket, transcript_, kProductInfoRequest);
-    const FrameTexts texts{"Error! [Load product] receive timeout. (Ethernet)",
-                           "Error! [Load product] receive frame error.(Ethernet)"};
+    const FrameTexts frameTexts{texts::kEthernetLoadProductTimeout,
+                                texts::kEthernetLoadProductFrameError};
     const FrameNote note{"the product information", std::nullopt};
-    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
-                                                   kLeadIn, 1, texts, note, frame);
+    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply,
+                                                   count, kLeadIn, 1, frameTexts, note, frame);
         result != TransferResult::Done)
         return result;
     SendByte(tcpSocket, transcript_, kAck);
@@ -349,6 +394,7 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
 TransferResult CommTools::EthernetLoadConfig() {
     constexpr std::string_view kOperation = "Ethernet load configuration";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     return Ended(kOperation, RunEthernetLoadConfig());
 }
 
@@ -362,19 +408,20 @@ TransferResult CommTools::RunEthernetLoadConfig() {
     std::size_t count = 0;
     std::size_t length = 0;
     Send(tcpSocket, transcript_, kLoadRequest);
-    const FrameTexts texts{"Error! [Load config] receive timeout. (Ethernet)",
-                           "Error! [Load config] receive frame error. (Ethernet)"};
+    const FrameTexts frameTexts{texts::kEthernetLoadConfigTimeout,
+                                texts::kEthernetLoadConfigFrameError};
     for (std::size_t leadIn = kLeadIn, position = 0;; leadIn = 0, ++position) {
         const FrameNote note{"frame " + std::to_string(position) + " of the configuration",
                              position};
-        if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, reply, count,
-                                                       leadIn, 10, texts, note, frame);
+        if (const TransferResult result =
+                ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply, count, leadIn, 10,
+                             frameTexts, note, frame);
             result != TransferResult::Done)
             return result;
         if (length + FRAME_DATA_SIZE > image.size()) {
             // More frames than a configuration can have: refuse rather than overrun.
             SendByte(tcpSocket, transcript_, kRefuse);
-            host.ShowMessage("Error! [Load config] receive frame size.");
+            host.ShowMessage(std::string(texts::kLoadConfigFrameSize));
             tcpSocket.Close();
             return TransferResult::TooManyFrames;
         }
@@ -396,6 +443,7 @@ TransferResult CommTools::RunEthernetLoadConfig() {
 TransferResult CommTools::EthernetLoad() {
     constexpr std::string_view kOperation = "Ethernet load";
     transcript_.Note("begin " + std::string(kOperation));
+    const OperationBound bound(deadline_, options_.operationTimeLimit);
     if (const TransferResult result = EthernetLoadProductInfo(); result != TransferResult::Done)
         return Ended(kOperation, result);
     if (serialOwner != nullptr)
@@ -448,7 +496,7 @@ TransferResult CommTools::RunEthernetSaveConfig() {
         if (!frameDue) {
             if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses ||
                 std::chrono::steady_clock::now() >= giveUp) {
-                host.ShowMessage("Error! [Save config] send timeout. (Ethernet)");
+                host.ShowMessage(std::string(texts::kEthernetSaveTimeout));
                 tcpSocket.Close();
                 return n == TcpStream::kClosed ? TransferResult::ConnectionLost
                                                : TransferResult::Timeout;
@@ -460,7 +508,7 @@ TransferResult CommTools::RunEthernetSaveConfig() {
         frame = TransferFrame::NextImageFrame(image, position, frameSeq);
         Send(tcpSocket, transcript_, frame.bytes,
              "tcp sent frame " + std::to_string(frameSeq - 1) + " of the configuration",
-             PasswordInImageFrame(imageOffset));
+             SecretInImageFrame(imageOffset));
         host.Post(WM_PROGRESS_STEP);
         host.Pause(1);
     }

@@ -10,19 +10,20 @@
 
 namespace tunewise {
 
+// The texts named below are the link's operator texts in link/LinkTexts.h.
+
 // SerialConnect: open the port, wake the device, read its product information and
 // configuration, and check that the tool supports the device.
 enum class SerialConnectResult {
     Connected,             // the record holds the device's product information and configuration
     NotInitialised,        // InitSerial was not called: nothing done, nothing shown
-    PortNotOpened,         // shown: "Error! Serial port is in use." or "... does not exist."
-                           // (+ the system's reason)
-    NoResponse,            // no sync byte was answered: the no-response message shown
+    PortNotOpened,         // shown: kSerialPortInUse or kSerialPortMissing (+ the system's reason)
+    NoResponse,            // no sync byte was answered: kSerialNoResponse shown
     HandshakeFailed,       // product information or configuration did not arrive (see
-                           // SerialHandshake); shown: "Connect after the restart of device."
-    UnknownCompany,        // shown: "Not supported product.\n (Unknown Company.)"
-    UnknownProduct,        // shown: "Not supported product.\n (Unknown Product.)"
-    FirmwareNotSupported,  // shown: "Not supported firmware version. ..." with the web address
+                           // SerialHandshake); shown: kSerialHandshakeFailed
+    UnknownCompany,        // shown: kSerialProductRefusal.unknownCompany
+    UnknownProduct,        // shown: kSerialProductRefusal.unknownProduct
+    FirmwareNotSupported,  // shown: kSerialProductRefusal.firmwareNotSupported and the web address
 };
 
 // SerialHandshake: sync bytes, product information, then the configuration. Every outcome
@@ -48,7 +49,7 @@ enum class TransferResult {
                      // now reports closed); shown like a time-out, at once
     SequenceError,   // serial: a frame with an unexpected sequence number; message shown
     BadCrc,          // a damaged frame: nothing shown over serial, the frame error over Ethernet
-    TooManyFrames,   // more frames than a configuration holds; "... receive frame size." shown
+    TooManyFrames,   // more frames than a configuration holds; kLoadConfigFrameSize shown
     Refused,         // save: the device refused a frame; nothing shown
 };
 
@@ -58,22 +59,23 @@ enum class EthernetConnectResult {
     Connected,             // logged in; the record holds product information and configuration
     NotInitialised,        // InitSerial was not called (no host): nothing done, nothing shown
     ConnectFailed,         // the connect was refused at once (bad address, no route, no socket);
-                           // shown: "Error! Ethernet connect failed", the reason on a second line
+                           // shown: kEthernetConnectFailed, the reason on a second line
     NoGreeting,            // fewer than 26 greeting bytes before the device fell silent or the
                            // connection ended. When the TCP connect itself failed (nothing
                            // listening, unreachable) or did not complete in that time, shown:
-                           // "Error! Ethernet connect failed" and the system's reason on a
+                           // kEthernetConnectFailed and the system's reason on a
                            // second line; otherwise nothing
     Cancelled,             // the operator cancelled the password question: nothing shown
-    NoPasswordPrompt,      // shown: "Ethernet connect timeout." (and the system's reason on a
+    NoPasswordPrompt,      // shown: kEthernetConnectTimeout (and the system's reason on a
                            // second line when the connection failed, e.g. was reset)
     PasswordRefused,       // the device answered "ERR"; nothing shown, the connection stays open
-    NoLoginAnswer,         // shown: "Error! Ethernet receive data timeout"
+    NoLoginAnswer,         // shown: kEthernetNoLoginAnswer
     ProductInfoFailed,     // the product information transfer failed; its message shown
     ConfigFailed,          // the configuration transfer failed; its message shown
-    UnknownCompany,        // shown: "not supported product.\n (Unknown company.)"
-    UnknownProduct,        // shown: "not supported product.\n (Unknown Product.)"
-    FirmwareNotSupported,  // shown: "Not supported Firmware Version. ..." with the web address
+    UnknownCompany,        // shown: kEthernetProductRefusal.unknownCompany
+    UnknownProduct,        // shown: kEthernetProductRefusal.unknownProduct
+    FirmwareNotSupported,  // shown: kEthernetProductRefusal.firmwareNotSupported and the web
+                           // address
 };
 
 // What the last EthernetConnect learned about why it failed, for the caller's message.

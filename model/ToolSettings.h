@@ -60,6 +60,13 @@ inline constexpr unsigned kConfigBaudRate = 9600;
 // device's answer to each; this is ten times that.
 inline constexpr std::chrono::milliseconds kSaveTimeLimit{30'000};
 
+// The longest any other whole link operation may take before it fails with its time-out
+// message: a serial connect with its handshake, an Ethernet connect with its login, a load of
+// the product information or of the configuration; however often the device sends bytes
+// meanwhile. The longest legitimate one, a serial connect whose device answers the last of the
+// wake-up's sync bytes (3 s) and then sends both loads at 9,600 bit/s, takes about 5 s.
+inline constexpr std::chrono::milliseconds kOperationTimeLimit{30'000};
+
 // Firmware download over serial: line speed of the boot loader, and the largest image file
 // the operator may load in place of a built-in image.
 inline constexpr unsigned kFirmwareBaudRate = 115200;

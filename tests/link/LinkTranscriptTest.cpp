@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/CommTools.h"
@@ -33,10 +34,10 @@ constexpr std::string_view kPassword = "Zq7#pw";
 constexpr std::size_t kPasswordAt = 16;
 constexpr std::size_t kPasswordRoom = 9;
 
-void GiveDeviceThePassword(sim::SimDevice& device) {
+void GiveDeviceThePassword(sim::SimDevice& device, std::string_view password = kPassword) {
     ProductDataStruct record;
     record.SetConfigImage(device.Image());
-    ASSERT_EQ(record.SetTelnetPw(kPassword), 0);
+    ASSERT_EQ(record.SetTelnetPw(password), 0);
     device.StoreImage(record.GetConfigImage());
 }
 
@@ -145,14 +146,12 @@ TEST_F(TcpTranscript, ConnectLoadAndSave) {
     const auto sent = Texts(entries, "tcp sent, ");
     for (const char* command : {"sfmvjwm\n", "productinfo\n", "load\n", "save\n", "O"})
         EXPECT_TRUE(Has(sent, command)) << command;
-    // The login line: the password masked, its line feed not.
-    const auto login = WithHeading(entries, "tcp sent the login line, 7 bytes (password masked)");
-    ASSERT_EQ(login.size(), 1u);
-    EXPECT_EQ(login[0]->bytes, (std::vector<int>{-1, -1, -1, -1, -1, -1, '\n'}));
-    EXPECT_TRUE(Has(Texts(entries, "tcp received login answer"), "\r\nS00\r\n"));
+    // The login line and its answer: what they were, not their bytes.
+    EXPECT_TRUE(HasLine(text, "tcp sent the login line: [password] and a line feed"));
+    EXPECT_TRUE(HasLine(text, "tcp received login answer: accepted (S00)"));
 
     // Two loads (connect, Load): the first frame behind its 18-byte lead-in, masked exactly
-    // where the password stands.
+    // where the password stands and in the CRC over it.
     const auto first = WithHeading(
         entries, "tcp received frame 0 of the configuration, 150 bytes (password masked)");
     ASSERT_EQ(first.size(), 2u);
@@ -161,6 +160,8 @@ TEST_F(TcpTranscript, ConnectLoadAndSave) {
                   "\r\n[QVL] data 0000\n");
         EXPECT_EQ(std::vector<int>(entry->bytes.begin() + 20, entry->bytes.begin() + 148),
                   MaskedFirstData(loaded));
+        EXPECT_EQ(std::vector<int>(entry->bytes.begin() + 148, entry->bytes.end()),
+                  (std::vector<int>{-1, -1}));
     }
     EXPECT_EQ(WithHeading(entries, "tcp received frame 6 of the configuration, 132 bytes").size(),
               2u);
@@ -171,6 +172,8 @@ TEST_F(TcpTranscript, ConnectLoadAndSave) {
     EXPECT_EQ(
         std::vector<int>(savedFirst[0]->bytes.begin() + 2, savedFirst[0]->bytes.begin() + 130),
         MaskedFirstData(saved));
+    EXPECT_EQ(std::vector<int>(savedFirst[0]->bytes.begin() + 130, savedFirst[0]->bytes.end()),
+              (std::vector<int>{-1, -1}));
     EXPECT_EQ(WithHeading(entries, "tcp sent frame 6 of the configuration, 132 bytes").size(), 1u);
 
     EXPECT_TRUE(HasLine(text, "end Ethernet connect: Connected"));
@@ -189,6 +192,7 @@ TEST_F(TcpTranscript, FirstFrameInPiecesOrDamaged) {
         std::string heading;
         std::size_t maskedFrom;  // every byte of the reply from here on is masked
         std::size_t maskedTo;
+        bool crcMasked;  // the frame's CRC (its last two bytes) masked as well
     };
     sim::SimTcpSession::Faults split;
     split.splitFirstFrame = true;
@@ -197,10 +201,10 @@ TEST_F(TcpTranscript, FirstFrameInPiecesOrDamaged) {
     damaged.badCrcAtFrame = 0;
     const Case cases[] = {
         {"split inside the password", split, EthernetConnectResult::Connected,
-         "tcp received frame 0 of the configuration, 150 bytes (password masked)", 36, 45},
+         "tcp received frame 0 of the configuration, 150 bytes (password masked)", 36, 45, true},
         {"bad CRC: placed nowhere for sure", damaged, EthernetConnectResult::ConfigFailed,
          "tcp received frame 0 of the configuration (CRC error), 150 bytes (password masked)", 18,
-         150},
+         150, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,8 +218,11 @@ TEST_F(TcpTranscript, FirstFrameInPiecesOrDamaged) {
         const auto found = WithHeading(entries, c.heading);
         ASSERT_EQ(found.size(), 1u) << text;
         const std::vector<int>& bytes = found[0]->bytes;
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            EXPECT_EQ(bytes[i] == -1, i >= c.maskedFrom && i < c.maskedTo) << i;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            EXPECT_EQ(bytes[i] == -1,
+                      (i >= c.maskedFrom && i < c.maskedTo) || (c.crcMasked && i >= 148))
+                << i;
+        }
     }
 }
 
@@ -367,6 +374,11 @@ TEST(SerialTranscript, ConnectLoadAndSaveInSmallPieces) {
     EXPECT_EQ(
         std::vector<int>(savedFirst[0]->bytes.begin() + 2, savedFirst[0]->bytes.begin() + 130),
         MaskedFirstData(saved));
+    for (const TranscriptEntry* entry : {first[0], first[1], savedFirst[0]}) {
+        EXPECT_EQ(std::vector<int>(entry->bytes.begin() + 130, entry->bytes.end()),
+                  (std::vector<int>{-1, -1}))
+            << "the CRC over the password";
+    }
 
     EXPECT_TRUE(HasLine(text, "end serial connect: Connected"));
     EXPECT_TRUE(HasLine(text, "end serial load configuration: Done"));
@@ -422,6 +434,127 @@ TEST(SerialTranscript, FirstFrameThatFailsItsChecks) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             EXPECT_EQ(bytes[i] == -1, i >= 18) << i;
         EXPECT_TRUE(HasLine(text, "posted WM_LINK_FAILED"));
+    }
+}
+
+// The transcript of a run as another run of the same exchange can match it: its entries
+// without their times, with the names only this run has (the device's port, the line's path)
+// replaced by fixed words, and without the wake-up's sync bytes, whose count depends on how
+// soon the device answered.
+std::vector<TranscriptEntry> Comparable(
+    const std::string& text, const std::vector<std::pair<std::string, std::string>>& names) {
+    std::vector<TranscriptEntry> entries;
+    for (TranscriptEntry entry : test::Entries(text)) {
+        if (entry.heading.starts_with("serial sent, 1 byte") &&
+            entry.bytes == std::vector<int>{0xAA})
+            continue;
+        for (const auto& [name, word] : names) {
+            for (std::size_t at = entry.heading.find(name); at != std::string::npos;
+                 at = entry.heading.find(name, at + word.size()))
+                entry.heading.replace(at, name.size(), word);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string Shown(const std::vector<TranscriptEntry>& entries) {
+    std::string text;
+    for (const TranscriptEntry& entry : entries) {
+        text += entry.heading + "\n";
+        for (const int byte : entry.bytes)
+            text += byte < 0 ? std::string(" **") : " " + std::to_string(byte);
+        text += "\n";
+    }
+    return text;
+}
+
+// Connect with `typed`, and when the device (holding `stored`) lets the tool in, load, change
+// the description and save: the transcript of it all.
+std::vector<TranscriptEntry> TcpExchange(std::string_view stored, std::string_view typed) {
+    test::TranscriptFolder folder;
+    EXPECT_TRUE(folder.Ok());
+    const std::string path = folder / "tcp.log";
+    sim::SimDevice device;
+    GiveDeviceThePassword(device, stored);
+    sim::SimTcpSession session(device);
+    EXPECT_EQ(session.Start("127.0.0.1", 0), 0);
+    test::DeviceAwareHost host;
+    host.device = &session;
+    host.SetPassword(std::string(typed));
+    ProductDataStruct record;
+    LinkOptions options;
+    options.tcpPort = session.Port();
+    options.transcriptPath = path;
+    auto comm = std::make_unique<CommTools>(record, options);
+    comm->InitSerial(host);
+    comm->InitSocket();
+    if (comm->EthernetConnect("127.0.0.1") == EthernetConnectResult::Connected) {
+        EXPECT_EQ(comm->EthernetLoad(), TransferResult::Done);
+        record.SetDescription("Saved with a transcript");
+        EXPECT_EQ(comm->EthernetSaveConfig(), TransferResult::Done);
+    }
+    comm.reset();
+    return Comparable(test::FileText(path), {{":" + std::to_string(session.Port()), ":PORT"}});
+}
+
+// The same over the serial line, with the device holding `stored`.
+std::vector<TranscriptEntry> SerialExchange(std::string_view stored) {
+    test::TranscriptFolder folder;
+    EXPECT_TRUE(folder.Ok());
+    const std::string path = folder / "serial.log";
+    sim::SimDevice device;
+    GiveDeviceThePassword(device, stored);
+    sim::SimSerialPort simPort(device);
+    EXPECT_TRUE(simPort.Start()) << simPort.Error();
+    sim::RecordingHost host;
+    ProductDataStruct record;
+    LinkOptions options;
+    options.transcriptPath = path;
+    auto comm = std::make_unique<CommTools>(record, options);
+    comm->InitSerial(host);
+    if (comm->SerialConnect(simPort.Path(), 115200) == SerialConnectResult::Connected) {
+        EXPECT_EQ(comm->SerialLoadConfig(), TransferResult::Done);
+        record.SetDescription("Saved with a transcript");
+        EXPECT_EQ(comm->SerialSaveConfig(), TransferResult::Done);
+    } else {
+        ADD_FAILURE() << "no serial connection";
+    }
+    comm->SerialDisconnect();
+    comm.reset();
+    simPort.Stop();
+    return Comparable(test::FileText(path), {{simPort.Path(), "LINE"}});
+}
+
+// Nothing in a transcript depends on the password: not its bytes, not its length, not the CRC
+// of a frame that carries it. Runs that differ only in the password give the same transcript.
+TEST(TranscriptWithoutThePassword, RunsThatDifferOnlyInThePasswordMatch) {
+    struct Case {
+        const char* name;
+        std::string_view stored;  // the device's
+        std::string_view typed;   // the operator's
+    };
+    // Each group: the same exchange, the first run the one the others must match.
+    const std::vector<std::vector<Case>> tcpGroups = {
+        {{"four digits", "9417", "9417"},
+         {"one letter", "x", "x"},
+         {"as long as the device holds", "Zq7#pw8c", "Zq7#pw8c"}},
+        {{"refused, one letter", "9417", "x"},
+         {"refused, twelve characters", "9417", "Zq7#pw8c0123"}},
+    };
+    for (const auto& group : tcpGroups) {
+        const std::vector<TranscriptEntry> first = TcpExchange(group[0].stored, group[0].typed);
+        ASSERT_FALSE(first.empty());
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            SCOPED_TRACE(std::string("tcp: ") + group[i].name + " against " + group[0].name);
+            EXPECT_EQ(Shown(TcpExchange(group[i].stored, group[i].typed)), Shown(first));
+        }
+    }
+    const std::vector<TranscriptEntry> first = SerialExchange("9417");
+    ASSERT_FALSE(first.empty());
+    for (const std::string_view stored : {"x", "Zq7#pw8c"}) {
+        SCOPED_TRACE("serial: " + std::string(stored));
+        EXPECT_EQ(Shown(SerialExchange(stored)), Shown(first));
     }
 }
 

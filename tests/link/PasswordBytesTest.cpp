@@ -23,6 +23,10 @@ TEST(PasswordBytes, PlaceInFrames) {
          }) {
         EXPECT_EQ(PasswordInImageFrame(c.imageOffset), c.expected) << c.imageOffset;
     }
+    // The CRC is computed over the password: it goes with it, and only with it.
+    EXPECT_EQ(SecretInImageFrame(0), (FrameSecret{ByteRange{18, 9}, ByteRange{130, 2}}));
+    EXPECT_EQ(SecretInImageFrame(20), (FrameSecret{ByteRange{2, 5}, ByteRange{130, 2}}));
+    EXPECT_EQ(SecretInImageFrame(128), FrameSecret{});
     EXPECT_EQ(PasswordInUncheckedFrame(132), (ByteRange{18, 114}));
     EXPECT_EQ(PasswordInUncheckedFrame(150), (ByteRange{18, 132}));
     EXPECT_EQ(PasswordInUncheckedFrame(18), (ByteRange{}));
@@ -41,6 +45,7 @@ TEST(PasswordBytes, SerialWatchFollowsTheFirstFrameAcrossRuns) {
         std::size_t count;
         bool checkedFrame;
         ByteRange hidden;
+        ByteRange hiddenCrc = {};
     };
     struct Case {
         const char* name;
@@ -51,7 +56,7 @@ TEST(PasswordBytes, SerialWatchFollowsTheFirstFrameAcrossRuns) {
         {"nothing asked for", false, {{132, false, {}}}},
         {"a checked first frame, then its acknowledgement's answer",
          true,
-         {{132, true, {18, 9}}, {132, true, {}}}},
+         {{132, true, {18, 9}, {130, 2}}, {132, true, {}}}},
         {"a first frame that failed its checks", true, {{132, false, {18, 114}}}},
         {"cut short, the rest taken later", true, {{10, false, {}}, {122, false, {8, 114}}}},
         {"runs meeting inside the password",
@@ -67,16 +72,19 @@ TEST(PasswordBytes, SerialWatchFollowsTheFirstFrameAcrossRuns) {
         SerialPasswordWatch watch;
         if (c.loadRequested)
             watch.LoadRequested();
-        for (const Run& run : c.runs)
-            EXPECT_EQ(watch.Take(run.count, run.checkedFrame), run.hidden) << run.count;
+        for (const Run& run : c.runs) {
+            EXPECT_EQ(watch.Take(run.count, run.checkedFrame),
+                      (FrameSecret{run.hidden, run.hiddenCrc}))
+                << run.count;
+        }
     }
 
     // A line closed half way through the frame leaves nothing to hide on the next.
     SerialPasswordWatch watch;
     watch.LoadRequested();
-    EXPECT_EQ(watch.Take(10), (ByteRange{}));
+    EXPECT_EQ(watch.Take(10), FrameSecret{});
     watch.Reset();
-    EXPECT_EQ(watch.Take(122), (ByteRange{}));
+    EXPECT_EQ(watch.Take(122), FrameSecret{});
 }
 
 }  // namespace
