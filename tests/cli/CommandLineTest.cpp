@@ -109,8 +109,8 @@ TEST_F(CommandLine, UsageErrorsUnderJsonCarryTheirMessage) {
         std::vector<std::string> args;
         const char* message;  // as JSON writes it
     } cases[] = {
-        {{"--ip", "127.0.0.1", "set", "ethport[1]=0"},
-         "set: ethport[1]: \\\"0\\\" is out of range; allowed: 1-65000"},
+        {{"--ip", "127.0.0.1", "set", "ethport[1]=70000"},
+         "set: ethport[1]: \\\"70000\\\" is out of range; allowed: 1-65000"},
         {{"--ip", "127.0.0.1", "set", "bogus=1", "ip=x"},
          "set: bogus: no such field (`show` lists them)\\nset: ip: "},
         {{"--ip", "127.0.0.1", "firmware", "--image", "0"},
