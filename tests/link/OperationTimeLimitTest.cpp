@@ -1,11 +1,6 @@
 // Every connect and load has an overall time limit, however slowly the device trickles bytes
 // that keep its idle counts from running out.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,11 +13,11 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
-#include "link/os/UniqueFd.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"
 #include "tests/link/PtyPair.h"
+#include "tests/link/ScriptedTcpDevice.h"
 #include "tests/link/TcpTestSupport.h"
 
 namespace tunewise {
@@ -72,87 +67,38 @@ enum class TricklePhase { Greeting, PasswordPrompt, LoginAnswer, ProductInformat
 class TrickleDevice {
   public:
     TrickleDevice(TricklePhase phase, std::chrono::milliseconds interval)
-        : phase_(phase), interval_(interval) {
-        listener_ = UniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_.Get(), 1) != 0 ||
-            getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TrickleDevice() {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        trickle_.Stop();
-    }
-    std::uint16_t Port() const { return port_; }
+        : phase_(phase), interval_(interval) {}
+    // The trickle goes before the connection it sends on.
+    ~TrickleDevice() { trickle_.Stop(); }
+    std::uint16_t Port() const { return device_.Port(); }
 
   private:
-    // Reads until `text` has come; false on a stop, a hang-up or after 10 s.
-    bool ReadUntil(int fd, std::string_view text) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (received_.find(text) == std::string::npos) {
-            if (stop_ || std::chrono::steady_clock::now() > end)
-                return false;
-            pollfd in{fd, POLLIN, 0};
-            if (poll(&in, 1, 20) <= 0)
-                continue;
-            char block[512];
-            const ssize_t n = read(fd, block, sizeof block);
-            if (n <= 0)
-                return false;
-            received_.append(block, static_cast<std::size_t>(n));
-        }
-        received_.erase(0, received_.find(text) + text.size());
-        return true;
-    }
-    static void Say(int fd, std::string_view text) {
-        [[maybe_unused]] const ssize_t n = send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    }
-    void Serve() {
-        pollfd waiting{listener_.Get(), POLLIN, 0};
-        while (!stop_ && poll(&waiting, 1, 20) <= 0) {
-        }
-        if (stop_)
-            return;
-        session_ = UniqueFd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        const int fd = session_.Get();
-        const auto trickle = [this, fd] {
-            trickle_.Start([fd](char byte) { Say(fd, std::string_view(&byte, 1)); }, interval_);
+    void Serve(test::ScriptedTcpDevice::Line& line) {
+        const auto trickle = [this, &line] {
+            trickle_.Start([&line](char byte) { line.Say(std::string_view(&byte, 1)); }, interval_);
         };
         if (phase_ == TricklePhase::Greeting)
             return trickle();
-        Say(fd, "Welcome to the device's console.\r\n\r\n");
-        if (!ReadUntil(fd, "sfmvjwm\n"))
+        line.Say("Welcome to the device's console.\r\n\r\n");
+        if (!line.ReadUntil("sfmvjwm\n"))
             return;
         if (phase_ == TricklePhase::PasswordPrompt)
             return trickle();
-        Say(fd, "\r\nPassword: ");
-        if (!ReadUntil(fd, "\n"))
+        line.Say("\r\nPassword: ");
+        if (!line.ReadUntil("\n"))
             return;
         if (phase_ == TricklePhase::LoginAnswer)
             return trickle();
-        Say(fd, "\r\nERR\r\n");
-        if (!ReadUntil(fd, "productinfo\n"))
+        line.Say("\r\nERR\r\n");
+        if (!line.ReadUntil("productinfo\n"))
             return;
         trickle();
     }
 
     const TricklePhase phase_;
     const std::chrono::milliseconds interval_;
-    UniqueFd listener_;
-    UniqueFd session_;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::string received_;
     Trickle trickle_;
+    test::ScriptedTcpDevice device_{[this](test::ScriptedTcpDevice::Line& line) { Serve(line); }};
 };
 
 std::string WithLimit(std::string_view message, std::chrono::milliseconds limit) {
