@@ -17,18 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/cli/ProgramRun.h"
+
 namespace tunewise::clitest {
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A fresh folder under the temporary directory, unique even when the same test runs twice at
 // once, removed again at the end of the test.
@@ -45,16 +36,7 @@ class CliTestFolder : public ::testing::Test {
     // e.g. "TUNEWISE_PASSWORD=x"; a password of the caller's own environment never leaks in.
     // A run that has not ended after runLimitSeconds_ is killed (status 137).
     CliRun Run(const std::vector<std::string>& args, const std::string& environment = "") {
-        std::string command = "env -u TUNEWISE_PASSWORD " + environment + " timeout -s KILL " +
-                              std::to_string(runLimitSeconds_) + " '" + std::string(TUNEWISE_CLI) +
-                              "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        const auto out = folder_ / "stdout";
-        const auto err = folder_ / "stderr";
-        command += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        return RunProgram(TUNEWISE_CLI, args, folder_, runLimitSeconds_, environment);
     }
 
     // Starts the program with `args` and returns at once: its pid (stdin empty, standard

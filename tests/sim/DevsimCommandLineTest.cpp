@@ -2,30 +2,19 @@
 // exit status of a bad option or value (2) and of a side that cannot start (1).
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "model/ToolVersion.h"
+#include "tests/cli/ProgramRun.h"
 
 namespace tunewise::sim {
 namespace {
 
-struct DevsimRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using DevsimRun = clitest::CliRun;
 
 // Each test in a fresh folder, removed again at its end. Every run here ends by itself: the
 // program exits on help, version and bad options, and on a side that cannot start.
@@ -39,14 +28,7 @@ class DevsimCommandLine : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     DevsimRun Run(const std::vector<std::string>& args) {
-        std::string command = "'" + std::string(TUNEWISE_DEVSIM) + "'";
-        for (const auto& arg : args)
-            command += " '" + arg + "'";
-        const auto out = folder_ / "stdout";
-        const auto err = folder_ / "stderr";
-        command += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        return DevsimRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        return clitest::RunProgram(TUNEWISE_DEVSIM, args, folder_, 60);
     }
 
     std::string State() const { return (folder_ / "dev.state").string(); }
