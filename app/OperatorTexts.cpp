@@ -307,4 +307,14 @@ std::string AboutVersion() {
     return "Vektaro Tunewise Tool Version " + std::string(settings::kToolVersion);
 }
 
+std::string PowerOnInstruction() {
+    return "Turn ON " + std::string(kPowerOnOrReset);
+}
+
+std::string FirmwareProcedure() {
+    return "Procedure\n1.connected to the Serial port of the product.\n2.Press the [Run] button.\n"
+           "3.turn ON " +
+           std::string(kPowerOnOrReset);
+}
+
 }  // namespace tunewise::texts

@@ -74,6 +74,19 @@ std::string_view FirmwareMessage(FirmwareResult result);
 // 1) of `blocksTotal`.
 std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
                                   std::uint32_t blocksTotal);
+// What the operator does once the download waits for the boot loader, for the command line
+// ("Turn ON the power of the product, or press the RESET button.") and as the last step of the
+// window's procedure ("3.turn ON ...").
+inline constexpr std::string_view kPowerOnOrReset =
+    "the power of the product, or press the RESET button.";
+std::string PowerOnInstruction();  // "Turn ON " + kPowerOnOrReset
+// The firmware dialog's procedure, its warning while the download runs, and its question when
+// it is closed during one.
+std::string FirmwareProcedure();
+inline constexpr std::string_view kFirmwareWarning =
+    "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)";
+inline constexpr std::string_view kFirmwareStopQuestion =
+    "The firmware update is still running.\nStop it and close?";
 
 // What the device's code page must be (DeviceText::IsSingleByteCodePage), for the command line
 // and the window alike.

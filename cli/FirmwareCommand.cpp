@@ -79,7 +79,7 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
     // Ctrl-C (SIGTERM, SIGHUP) stops the download from here on (the prompt below tells an
     // operator it may come); the signal ends the wait below at once.
     const StopRequests stops;
-    std::cerr << "Turn ON the power of the product, or press the RESET button.\n";
+    std::cerr << texts::PowerOnInstruction() << '\n';
 
     StopSignal finished;
     auto worker = std::async(std::launch::async, [&] {

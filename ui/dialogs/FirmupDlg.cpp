@@ -12,20 +12,13 @@
 
 #include "ui/dialogs/CommToolsFirmwareLink.h"
 #include "ui/widgets/PageControls.h"
+#include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
 
 namespace {
 
-const QString kInstructions = QStringLiteral(
-    "Procedure\n1.connected to the Serial port of the product.\n2.Press the [Run] button.\n"
-    "3.turn ON the power of the product, or press the RESET button.");
-const QString kWarning = QStringLiteral(
-    "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)");
 const QString kFromFile = QStringLiteral("From file...");
-const QString kStopQuestion =
-    QStringLiteral("The firmware update is still running.\nStop it and close?");
-
 constexpr int kStartCount = 5;
 constexpr int kBarRange = 10000;
 constexpr int kBarStep = 10;
@@ -132,7 +125,7 @@ void FirmupDlg::InitDialog() {
     imageList_->addItem(kFromFile);
     imageList_->setCurrentIndex(0);
     imageList_->setEnabled(true);
-    text_->setText(kInstructions);
+    text_->setText(Text(texts::FirmwareProcedure()));
 
     run_->setEnabled(false);
     countdown = kStartCount;
@@ -199,7 +192,7 @@ void FirmupDlg::StartDownload() {
     progress_->setRange(0, kBarRange);
     progress_->setValue(0);
     run_->setEnabled(false);
-    text_->setText(kWarning);
+    text_->setText(Text(texts::kFirmwareWarning));
     fwSelected = static_cast<std::uint16_t>(selected);
     imageList_->setEnabled(false);
     link_.TakeActivity();  // a flag left from an earlier run means nothing now
@@ -246,7 +239,7 @@ void FirmupDlg::FinishDownload() {
     JoinWorker();  // the worker has set its result and is ending: no wait to speak of
     fwRunning = 0;
     watchTimer_.stop();
-    text_->setText(kInstructions);
+    text_->setText(Text(texts::FirmwareProcedure()));
     // A full bar reads as success: after a failure it goes back to empty.
     progress_->setValue(fwResult.load() == kSuccess ? progress_->maximum() : 0);
     imageList_->setEnabled(true);
@@ -292,7 +285,7 @@ void FirmupDlg::reject() {
     if (fwRunning.load() != 0 && fwResult.load() == kRunning) {
         // Hold the result back while the operator decides.
         watchTimer_.stop();
-        const bool stop = prompts_->AskYesNo(this, kStopQuestion);
+        const bool stop = prompts_->AskYesNo(this, Text(texts::kFirmwareStopQuestion));
         if (!stop) {
             watchTimer_.start(kWatchPeriodMs, this);
             return;

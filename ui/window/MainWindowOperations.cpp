@@ -21,6 +21,7 @@
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/QtText.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
@@ -32,10 +33,6 @@
 namespace tunewise::ui {
 
 namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kProgressStep = 10;
 constexpr int kSearchTicks = 25;

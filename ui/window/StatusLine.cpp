@@ -6,16 +6,9 @@
 #include <algorithm>
 
 #include "app/OperatorTexts.h"
+#include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
-
-namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 StatusLine::StatusLine(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("statusLine"));

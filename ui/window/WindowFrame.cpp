@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/OperatorTexts.h"
+#include "ui/widgets/QtText.h"
 #include "ui/window/StatusLine.h"
 
 namespace tunewise::ui {
@@ -20,10 +21,6 @@ namespace {
 
 // Of the height the window gains, the share of the device list (the rest goes to the tabs).
 constexpr int kListShareOfHeight = 2;  // one half
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
