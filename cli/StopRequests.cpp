@@ -65,4 +65,18 @@ const StopSignal& StopRequests::Signal() const {
     return RequestSignal();
 }
 
+bool StopRequests::WaitFor(const StopSignal& other, std::chrono::microseconds timeout) const {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (Requested() || other.IsSet())
+            return true;
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        if (!WaitEither(Signal(), other, left))
+            return Requested() || other.IsSet();
+    }
+}
+
 }  // namespace tunewise::cli

@@ -31,4 +31,9 @@ class StopRequests {
     bool WaitFor(const StopSignal& other, std::chrono::microseconds timeout) const;
 };
 
+// One wait of the system's until either signal is made or `left` has passed (a millisecond at
+// most where a signal has no descriptor or event to wait on); false when the system's wait
+// failed. WaitFor looks at the flags around it.
+bool WaitEither(const StopSignal& a, const StopSignal& b, std::chrono::steady_clock::duration left);
+
 }  // namespace tunewise::cli

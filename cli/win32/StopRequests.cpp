@@ -6,27 +6,18 @@
 
 namespace tunewise::cli {
 
-bool StopRequests::WaitFor(const StopSignal& other, std::chrono::microseconds timeout) const {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if (Requested() || other.IsSet())
-            return true;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        const HANDLE events[2] = {Signal().Event(), other.Event()};
-        if (events[0] == nullptr || events[1] == nullptr) {
-            // Without an event on either side, the flags are looked at every millisecond.
-            ::Sleep(1);
-            continue;
-        }
-        // Rounded up, so that a wait never returns before its time has passed.
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        const DWORD wait = static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
-        if (::WaitForMultipleObjects(2, events, FALSE, wait) == WAIT_FAILED)
-            return Requested() || other.IsSet();
+bool WaitEither(const StopSignal& a, const StopSignal& b,
+                std::chrono::steady_clock::duration left) {
+    const HANDLE events[2] = {a.Event(), b.Event()};
+    if (events[0] == nullptr || events[1] == nullptr) {
+        // Without an event on either side, the flags are looked at every millisecond.
+        ::Sleep(1);
+        return true;
     }
+    // Rounded up, so that a wait never returns before its time has passed.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    const DWORD wait = static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
+    return ::WaitForMultipleObjects(2, events, FALSE, wait) != WAIT_FAILED;
 }
 
 }  // namespace tunewise::cli
