@@ -91,10 +91,12 @@ class ScriptedTcpDevice {
 
   private:
     void Serve() {
+        // The tool connects at once or not at all: 10 s is plenty.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         pollfd waiting{listener_.Get(), POLLIN, 0};
-        while (!stop_ && poll(&waiting, 1, 20) <= 0) {
+        while (!stop_ && std::chrono::steady_clock::now() < giveUp && poll(&waiting, 1, 20) <= 0) {
         }
-        if (stop_)
+        if (stop_ || (waiting.revents & POLLIN) == 0)
             return;
         line_.session_ = UniqueFd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         script_(line_);
