@@ -175,6 +175,11 @@ std::string SecretOnlyCarried(std::string_view key, std::string_view mask);
 // `diff` of two files for different models: what is said instead of a field comparison.
 std::string DifferentModels(std::string_view a, std::string_view b);
 
+// Why the window's --demo does not start on Windows.
+inline constexpr std::string_view kDemoNeedsLinux =
+    "the demo's simulated device runs on Linux only; on Windows, connect to a device, or to "
+    "tunewise-devsim running on a Linux machine";
+
 // The window's title and the About box's version line, with the version the build sets.
 std::string WindowTitle();   // "Vektaro Tunewise Tool - Ver 0.91"
 std::string AboutVersion();  // "Vektaro Tunewise Tool Version 0.91"

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <algorithm>
 
 #include "app/OperatorTexts.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Pictures.h"
 
 namespace tunewise::ui {
 
@@ -25,7 +25,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
-        QSvgRenderer(QStringLiteral(":/pictures/logo.svg")).render(&painter);
+        DrawPicture(painter, QStringLiteral("logo"), QRectF(picture.rect()));
     }
     logo->setPixmap(picture);
     logo->setObjectName(QStringLiteral("logo"));

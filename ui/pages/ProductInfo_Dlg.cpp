@@ -128,14 +128,12 @@ void ProductInfo_Dlg::CreateControls() {
 }
 
 void ProductInfo_Dlg::showEvent(QShowEvent* event) {
-    loadFileButton_->SetPictures({QStringLiteral(":/pictures/loadfile_normal.svg"),
-                                  QStringLiteral(":/pictures/loadfile_pressed.svg"),
-                                  QStringLiteral(":/pictures/loadfile_normal.svg"),
-                                  QStringLiteral(":/pictures/loadfile_normal.svg")});
-    saveFileButton_->SetPictures({QStringLiteral(":/pictures/savefile_normal.svg"),
-                                  QStringLiteral(":/pictures/savefile_pressed.svg"),
-                                  QStringLiteral(":/pictures/savefile_normal.svg"),
-                                  QStringLiteral(":/pictures/savefile_normal.svg")});
+    loadFileButton_->SetPictures(
+        {QStringLiteral("loadfile_normal"), QStringLiteral("loadfile_pressed"),
+         QStringLiteral("loadfile_normal"), QStringLiteral("loadfile_normal")});
+    saveFileButton_->SetPictures(
+        {QStringLiteral("savefile_normal"), QStringLiteral("savefile_pressed"),
+         QStringLiteral("savefile_normal"), QStringLiteral("savefile_normal")});
     ConfigPage::showEvent(event);
 }
 

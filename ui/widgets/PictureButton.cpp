@@ -1,22 +1,10 @@
 #include "ui/widgets/PictureButton.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
-// The pictures live in the window's static library; the linker keeps them only when asked.
-static void InitPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
+#include "ui/widgets/Pictures.h"
 
 namespace tunewise::ui {
-
-void LoadPictures() {
-    static const bool loaded = [] {
-        InitPictures();
-        return true;
-    }();
-    (void)loaded;
-}
 
 PictureButton::PictureButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     LoadPictures();
@@ -45,15 +33,14 @@ QSize PictureButton::sizeHint() const {
 
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QSvgRenderer renderer(CurrentPicture());
-    if (!renderer.isValid())
+    if (!HasPicture(CurrentPicture()))
         return;
     QSizeF size = QSizeF(kPictureSize).scaled(QSizeF(width(), height()), Qt::KeepAspectRatio);
     if (size.width() > kPictureSize.width())
         size = kPictureSize;
     const QRectF target((width() - size.width()) / 2.0, (height() - size.height()) / 2.0,
                         size.width(), size.height());
-    renderer.render(&painter, target);
+    DrawPicture(painter, CurrentPicture(), target);
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
         painter.drawRect(target.adjusted(3.5, 3.5, -4.5, -4.5));

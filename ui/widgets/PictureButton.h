@@ -8,11 +8,8 @@
 
 namespace tunewise::ui {
 
-// Makes the pictures (":/pictures/...") available; picture users call it before use.
-void LoadPictures();
-
 struct PictureSet {
-    QString normal, pressed, focused, disabled;  // resource paths
+    QString normal, pressed, focused, disabled;  // picture names (ui/widgets/Pictures.h)
 };
 
 class PictureButton : public QAbstractButton {

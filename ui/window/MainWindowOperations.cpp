@@ -39,7 +39,7 @@ constexpr int kSearchTicks = 25;
 
 PictureSet Look(const char* name, const char* pressed, const char* disabled) {
     const auto path = [](const char* file) {
-        return QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(file));
+        return QString::fromLatin1(file);
     };
     const QString normal = path(name);
     return {normal, path(pressed), normal, path(disabled)};

@@ -24,6 +24,7 @@
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Pictures.h"
 #include "ui/widgets/PortSelector.h"
 #include "ui/widgets/ToolTipStyle.h"
 #include "ui/window/OperationFeedback.h"
@@ -55,7 +56,7 @@ PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char*
 PictureSet Pictures(const char* name, const char* pressedName = nullptr,
                     const char* disabledName = nullptr) {
     const auto path = [](const char* look, const char* state) {
-        return QStringLiteral(":/pictures/%1_%2.svg")
+        return QStringLiteral("%1_%2")
             .arg(QLatin1String(look), QLatin1String(state));
     };
     const QString normal = path(name, "normal");
@@ -230,7 +231,7 @@ void MultiKDR_userconfigDlg::CreatePages() {
 
 void MultiKDR_userconfigDlg::InitDialog() {
     LoadPictures();
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
+    setWindowIcon(ApplicationIcon());
     setWindowTitle(QString::fromStdString(texts::WindowTitle()));
 
     loadButton_->SetPictures(Pictures("load"));

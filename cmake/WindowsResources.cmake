@@ -1,0 +1,17 @@
+# tunewise_windows_resources(TARGET DESCRIPTION [ICON file.ico]): gives a Windows program its
+# version information (resources/windows.rc.in) and, with ICON, its icon.
+function(tunewise_windows_resources target description)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "ICON" "")
+  set(TUNEWISE_RC_NAME ${target})
+  set(TUNEWISE_RC_DESCRIPTION ${description})
+  set(TUNEWISE_RC_ICON "")
+  if(arg_ICON)
+    set(TUNEWISE_RC_ICON "1 ICON \"${arg_ICON}\"")
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows.rc.in ${rc} @ONLY)
+  if(arg_ICON)
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${arg_ICON})
+  endif()
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
