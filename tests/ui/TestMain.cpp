@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TUNEWISE_TEST_SCREEN);
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", TUNEWISE_TEST_SCALE);
+#ifdef TUNEWISE_TEST_FONTS
+    qputenv("QT_QPA_FONTDIR", TUNEWISE_TEST_FONTS);
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
