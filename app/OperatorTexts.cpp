@@ -277,6 +277,10 @@ std::string ConnectedDevice(std::string_view model, std::string_view where, bool
     return text;
 }
 
+std::string LinkName(std::string_view where, bool serial) {
+    return (serial ? "Serial " : "Ethernet ") + std::string(where);
+}
+
 std::string ResultAt(std::string_view result, std::string_view time) {
     return std::string(result) + " " + std::string(time);
 }

@@ -146,6 +146,8 @@ std::string SearchResult(std::size_t devices);
 inline constexpr std::string_view kBusyRefused = "Busy: wait until the running operation has ended";
 // "QVL-VKT-A2704 at 192.168.0.1 (Ethernet)", "QVL-VKT-A2704 on /dev/ttyUSB0 (Serial)".
 std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial);
+// How the device summary names the link: "Ethernet 192.168.0.1:23", "Serial /dev/ttyUSB0".
+std::string LinkName(std::string_view where, bool serial);
 // "Saved 14:02:11": a result and the time it came.
 std::string ResultAt(std::string_view result, std::string_view time);
 // The results of an export and an import on the product page.

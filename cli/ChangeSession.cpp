@@ -16,7 +16,7 @@ int FinishChanges(CliContext& context, const ProductDataStruct& updated, const C
     // Settings after which the device could not be reached again want --force.
     if (!context.options.force) {
         const std::vector<CutOffRisk> risks =
-            CutOffRisks(context.record, updated, !context.options.ip.empty());
+            CutOffRisks(context.record, updated, context.link->SaveCanCutOff());
         if (!risks.empty()) {
             DisconnectDevice(context);
             for (const CutOffRisk& risk : risks)

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/DeviceLink.h"
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "link/CommTools.h"
@@ -27,6 +29,8 @@ struct CliContext {
     ProductDataStruct& record;
     CommTools& comm;
     CliHost& host;
+    // The link to the device the options name, from ConnectDevice on.
+    std::unique_ptr<DeviceLink> link;
     // Set by a command that printed its JSON result, failed or not; otherwise a failure under
     // --json prints {"error": ...}.
     bool jsonPrinted = false;

@@ -1,19 +1,14 @@
 #include "cli/DeviceSession.h"
 
 #include "app/OperatorTexts.h"
-#include "model/ToolSettings.h"
 
 namespace tunewise::cli {
 
 namespace {
-bool IsSerial(const CliContext& context) {
-    return !context.options.serialPort.empty();
-}
-
-// A failed transfer's message; when the serial line went away under it, why on a second line.
+// A failed transfer's message; when the line went away under it, why on a second line.
 std::string FailureText(const CliContext& context, std::string_view failure) {
     std::string text(failure);
-    if (IsSerial(context) && context.comm.SerialLineLost())
+    if (context.link->LineLost())
         text += "\n" + std::string(texts::kSerialPortGone);
     return text;
 }
@@ -31,19 +26,15 @@ int ConnectDevice(CliContext& context) {
     const CliOptions& options = context.options;
     if (const int status = CheckDeviceNamed(context); status != kExitOk)
         return status;
-    if (IsSerial(context)) {
-        if (context.comm.SerialConnect(options.serialPort, settings::kConfigBaudRate) !=
-            SerialConnectResult::Connected) {
-            context.comm.SerialDisconnect();
-            return kExitFailed;
-        }
-    } else {
-        const EthernetConnectResult result = context.comm.EthernetConnect(options.ip);
-        if (result != EthernetConnectResult::Connected) {
-            context.host.ShowMessage(std::string(texts::EthernetConnectFailure(result)));
-            context.comm.EthernetDisconnect();
-            return kExitFailed;
-        }
+    context.link =
+        MakeDeviceLink(context.comm, options.serialPort.empty()
+                                         ? LinkChoice{LinkKind::Ethernet, options.ip}
+                                         : LinkChoice{LinkKind::Serial, options.serialPort});
+    if (const ConnectOutcome outcome = context.link->Connect();
+        outcome.status != ConnectStatus::Connected) {
+        if (!outcome.headline.empty())
+            context.host.ShowMessage(outcome.headline);
+        return kExitFailed;
     }
     if (context.record.CheckModel() != 0) {
         context.host.ShowMessage(std::string(texts::kProductParameterError));
@@ -54,9 +45,7 @@ int ConnectDevice(CliContext& context) {
 }
 
 int LoadFromDevice(CliContext& context) {
-    const TransferResult result =
-        IsSerial(context) ? context.comm.SerialLoadConfig() : context.comm.EthernetLoad();
-    if (result != TransferResult::Done) {
+    if (context.link->Load() != TransferResult::Done) {
         context.host.ShowMessage(FailureText(context, texts::kLoadFailed));
         DisconnectDevice(context);
         return kExitFailed;
@@ -65,8 +54,7 @@ int LoadFromDevice(CliContext& context) {
 }
 
 int SaveToDevice(CliContext& context) {
-    const TransferResult result =
-        IsSerial(context) ? context.comm.SerialSaveConfig() : context.comm.EthernetSaveConfig();
+    const TransferResult result = context.link->Save();
     const std::string failure = FailureText(context, texts::kSaveFailed);
     DisconnectDevice(context);
     if (result != TransferResult::Done) {
@@ -78,11 +66,8 @@ int SaveToDevice(CliContext& context) {
 }
 
 void DisconnectDevice(CliContext& context) {
-    if (IsSerial(context)) {
-        context.comm.SerialDisconnect();
-    } else {
-        context.comm.EthernetDisconnect();
-    }
+    if (context.link != nullptr)
+        context.link->Disconnect();
     context.record.ClearProductInfo();
 }
 

@@ -163,6 +163,8 @@ TEST_F(LinkedWindowTest, EthernetConnectFailures) {
                   QString::fromLatin1(c.message));
         EXPECT_EQ(ReadState(window.get()), kEthernetIdle);
         EXPECT_EQ(Progress()->value(), 0);  // a full bar would read as success
+        // The window keeps no session open to a device it is not connected to.
+        EXPECT_TRUE(tcp->WaitForClosedConnections(1, 5000));
         TearDown();
         prompts = ScriptedPrompts();
     }

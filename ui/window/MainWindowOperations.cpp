@@ -88,40 +88,25 @@ void MultiKDR_userconfigDlg::Connect() {
     const auto operation =
         feedback_->Begin(texts::kConnected, texts::kConnectFail, [this] { return Connected(); });
     SetProgress(0, 300);
-    if (SerialMode()) {
-        ClearDeviceList();
-        if (portSelector_->currentIndex() <= 0) {
-            prompts_.ShowMessage(this, Text(texts::kInvalidSerialPort));
-            return;
-        }
-        if (comm_.SerialConnect(portSelector_->currentText().toStdString(),
-                                settings::kConfigBaudRate) != SerialConnectResult::Connected) {
-            comm_.SerialDisconnect();
-            FillProgress();
-            return;
-        }
-    } else {
-        const std::string address = deviceAddress_->text().toStdString();
-        const EthernetConnectResult result = comm_.EthernetConnect(address);
-        if (result != EthernetConnectResult::Connected) {
-            // A cancelled login needs no message, nor a result in the status line.
-            const std::string message = texts::EthernetConnectMessage(
-                result, address, comm_.Options().tcpPort, comm_.LastEthernetConnect());
-            if (message.empty())
-                feedback_->Cancelled();
-            else
-                prompts_.ShowMessage(this, Text(message));
-            FillProgress();
-            return;
-        }
+    link_ = ChosenLink();
+    if (link_ == nullptr)
+        return;
+    if (const ConnectOutcome outcome = link_->Connect();
+        outcome.status != ConnectStatus::Connected) {
+        // A cancelled login needs no message, nor a result in the status line.
+        if (outcome.status == ConnectStatus::Cancelled)
+            feedback_->Cancelled();
+        else if (!outcome.message.empty())
+            prompts_.ShowMessage(this, Text(outcome.message));
+        FillProgress();
+        return;
     }
+    linkOpen_ = true;
 
     Enter(WindowEvent::LinkOpens);
     if (record_.CheckModel() != 0) {
         prompts_.ShowMessage(this, Text(texts::kProductParameterError));
-        comm_.SerialDisconnect();
-        if (!SerialMode())
-            comm_.EthernetDisconnect();
+        CloseLink();
         FillProgress();
         Enter(WindowEvent::LinkCloses);
         return;
@@ -138,10 +123,8 @@ void MultiKDR_userconfigDlg::Connect() {
 void MultiKDR_userconfigDlg::Disconnect(bool report) {
     const auto operation = feedback_->Begin(report ? texts::kDisconnected : std::string_view());
     SetProgress(0, 300);
-    comm_.SerialDisconnect();
+    CloseLink();
     Enter(WindowEvent::LinkCloses);
-    if (!SerialMode())
-        comm_.EthernetDisconnect();
     RemoveTabs();
     record_.ClearProductInfo();
     ShowConnection();
@@ -159,14 +142,12 @@ void MultiKDR_userconfigDlg::Load() {
     {
         // The link's own messages become the reason in the one message of a failed load.
         WindowLinkHost::Held held(*host_);
-        result = SerialMode() ? comm_.SerialLoadConfig() : comm_.EthernetLoad();
+        result = link_->Load();
         linkMessages = held.Take();
     }
-    if (SerialMode())
-        comm_.frameSeq = 0;
     const bool loaded = result == TransferResult::Done;
     if (!loaded) {
-        const bool lineLost = SerialMode() && comm_.SerialLineLost();
+        const bool lineLost = link_->LineLost();
         std::string reason;
         if (lineLost)
             reason = texts::kSerialPortGone;
@@ -202,15 +183,14 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
     ProductDataStruct loaded = record_;
     loaded.SetConfigImage(pageEdits_->BaselineImage());
     std::vector<std::string> risks;
-    for (const CutOffRisk& risk : CutOffRisks(loaded, record_, !SerialMode()))
+    for (const CutOffRisk& risk : CutOffRisks(loaded, record_, link_->SaveCanCutOff()))
         risks.push_back(texts::CutOffMessage(risk));
     if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks))))
         return false;
     const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
-    const TransferResult result =
-        SerialMode() ? comm_.SerialSaveConfig() : comm_.EthernetSaveConfig();
+    const TransferResult result = link_->Save();
     if (result != TransferResult::Done) {
-        if (SerialMode() && SerialPortGone(texts::kSaveFailed))
+        if (LineGone(texts::kSaveFailed))
             return false;
         prompts_.ShowMessage(this, Text(texts::kSaveFailed));
         host_->Post(WM_LINK_FAILED);
@@ -241,10 +221,18 @@ void MultiKDR_userconfigDlg::FirmUp() {
 
 // ---- Shared steps ----
 
-// After a failed serial operation: when the line went away under it, the operator reads the
-// failure with the reason on a second line and the window goes back to the disconnected state.
-bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
-    if (!comm_.SerialLineLost())
+void MultiKDR_userconfigDlg::CloseLink() {
+    if (!linkOpen_)
+        return;
+    linkOpen_ = false;
+    link_->Disconnect();
+}
+
+// After a failed operation: when the line went away under it, the operator reads the failure
+// with the reason on a second line and the window goes back to the disconnected state.
+
+bool MultiKDR_userconfigDlg::LineGone(std::string_view failure) {
+    if (!link_->LineLost())
         return false;
     prompts_.ShowMessage(this,
                          Text(std::string(failure) + "\n" + std::string(texts::kSerialPortGone)));
@@ -253,8 +241,15 @@ bool MultiKDR_userconfigDlg::SerialPortGone(std::string_view failure) {
     return true;
 }
 
-bool MultiKDR_userconfigDlg::SerialMode() const {
-    return IsSerial(state_);
+std::unique_ptr<DeviceLink> MultiKDR_userconfigDlg::ChosenLink() {
+    if (!IsSerial(state_))
+        return MakeDeviceLink(comm_, {LinkKind::Ethernet, deviceAddress_->text().toStdString()});
+    ClearDeviceList();
+    if (portSelector_->currentIndex() <= 0) {
+        prompts_.ShowMessage(this, Text(texts::kInvalidSerialPort));
+        return nullptr;
+    }
+    return MakeDeviceLink(comm_, {LinkKind::Serial, portSelector_->currentText().toStdString()});
 }
 
 void MultiKDR_userconfigDlg::ShowConnection() {
@@ -263,8 +258,7 @@ void MultiKDR_userconfigDlg::ShowConnection() {
         return;
     }
     const std::string model = DeviceText(deviceCodePage_).ToUtf8(record_.GetModelName());
-    const QString where = SerialMode() ? portSelector_->currentText() : deviceAddress_->text();
-    frame_->ShowDevice(Text(texts::ConnectedDevice(model, where.toStdString(), SerialMode())));
+    frame_->ShowDevice(Text(link_->ConnectedText(model)));
 }
 
 void MultiKDR_userconfigDlg::ClearDeviceList() {

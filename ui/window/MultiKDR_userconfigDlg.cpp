@@ -291,10 +291,8 @@ void MultiKDR_userconfigDlg::Shutdown() {
         return;
     shutDown_ = true;
     timer100_.stop();
-    if (Connected() && SerialMode())
-        comm_.SerialDisconnect();
+    CloseLink();
     comm_.StopDiscovery();
-    comm_.EthernetDisconnect();
     host_->Pause(100);  // lets the discovery receiver see its stop flag
 }
 
@@ -472,10 +470,7 @@ void MultiKDR_userconfigDlg::About() {
 void MultiKDR_userconfigDlg::Info() {
     if (!Connected())
         return;
-    const std::string link = SerialMode() ? "Serial " + portSelector_->currentText().toStdString()
-                                          : "Ethernet " + deviceAddress_->text().toStdString() +
-                                                ":" + std::to_string(comm_.Options().tcpPort);
-    const std::string text = DeviceSummary(record_, DeviceText(deviceCodePage_), link);
+    const std::string text = DeviceSummary(record_, DeviceText(deviceCodePage_), link_->Name());
     InfoDlg info(QString::fromStdString(text), this);
     info.exec();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DeviceLink.h"
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
 #include "ui/widgets/Prompts.h"
@@ -102,9 +103,13 @@ class MultiKDR_userconfigDlg : public QDialog {
     // Saves the record to the device; false when it was not saved (refused, failed, or the
     // operator kept a device from being cut off).
     bool SaveToDevice();
-    bool SerialMode() const;
-    // True (after telling the operator and disconnecting) when the serial line went away.
-    bool SerialPortGone(std::string_view failure);
+    // The link the Serial and Ethernet radios, the port selector and the device address name;
+    // none (after telling the operator) when no port is chosen.
+    std::unique_ptr<DeviceLink> ChosenLink();
+    // Disconnects the link if it is open.
+    void CloseLink();
+    // True (after telling the operator and disconnecting) when the line went away.
+    bool LineGone(std::string_view failure);
     // Both empty the list and forget the devices listed in it.
     void ClearDeviceList();       // rows and columns
     void SetDeviceListColumns();  // "Ethernet IP", "Model", "Description"
@@ -131,6 +136,10 @@ class MultiKDR_userconfigDlg : public QDialog {
     Prompts& prompts_;
     std::string deviceCodePage_;
     std::unique_ptr<WindowLinkHost> host_;
+    // The link of the last Connect. It stays until the next Connect replaces it, as a
+    // disconnect can come from a link message handled while an operation runs on it.
+    std::unique_ptr<DeviceLink> link_;
+    bool linkOpen_ = false;  // from a Connect that got through until the disconnect
 
     // Pages and the firmware dialog (children of the window, owned through it).
     FirmupDlg* firmupDlg = nullptr;

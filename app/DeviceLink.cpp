@@ -1,0 +1,86 @@
+#include "app/DeviceLink.h"
+
+#include <utility>
+
+#include "app/OperatorTexts.h"
+#include "model/ToolSettings.h"
+
+namespace tunewise {
+
+namespace {
+
+class SerialLink final : public DeviceLink {
+  public:
+    SerialLink(CommTools& comm, std::string port) : comm_(comm), port_(std::move(port)) {}
+
+    ConnectOutcome Connect() override {
+        if (comm_.SerialConnect(port_, settings::kConfigBaudRate) == SerialConnectResult::Connected)
+            return {ConnectStatus::Connected, {}, {}};
+        // The link has shown why.
+        comm_.SerialDisconnect();
+        return {ConnectStatus::Failed, {}, {}};
+    }
+    TransferResult Load() override {
+        const TransferResult result = comm_.SerialLoadConfig();
+        comm_.frameSeq = 0;
+        return result;
+    }
+    TransferResult Save() override { return comm_.SerialSaveConfig(); }
+    void Disconnect() override { comm_.SerialDisconnect(); }
+    bool LineLost() const override { return comm_.SerialLineLost(); }
+    bool SaveCanCutOff() const override { return false; }
+    std::string ConnectedText(std::string_view model) const override {
+        return texts::ConnectedDevice(model, port_, true);
+    }
+    std::string Name() const override { return texts::LinkName(port_, true); }
+
+  private:
+    CommTools& comm_;
+    std::string port_;
+};
+
+class EthernetLink final : public DeviceLink {
+  public:
+    EthernetLink(CommTools& comm, std::string address)
+        : comm_(comm), address_(std::move(address)) {}
+
+    ConnectOutcome Connect() override {
+        const EthernetConnectResult result = comm_.EthernetConnect(address_);
+        if (result == EthernetConnectResult::Connected)
+            return {ConnectStatus::Connected, {}, {}};
+        ConnectOutcome outcome{
+            result == EthernetConnectResult::Cancelled ? ConnectStatus::Cancelled
+                                                       : ConnectStatus::Failed,
+            texts::EthernetConnectMessage(result, address_, comm_.Options().tcpPort,
+                                          comm_.LastEthernetConnect()),
+            std::string(texts::EthernetConnectFailure(result))};
+        // A refused login or device leaves the session open otherwise.
+        comm_.EthernetDisconnect();
+        return outcome;
+    }
+    TransferResult Load() override { return comm_.EthernetLoad(); }
+    TransferResult Save() override { return comm_.EthernetSaveConfig(); }
+    void Disconnect() override { comm_.EthernetDisconnect(); }
+    bool LineLost() const override { return false; }
+    bool SaveCanCutOff() const override { return true; }
+    std::string ConnectedText(std::string_view model) const override {
+        return texts::ConnectedDevice(model, address_, false);
+    }
+    std::string Name() const override {
+        return texts::LinkName(address_ + ":" + std::to_string(comm_.Options().tcpPort), false);
+    }
+
+  private:
+    CommTools& comm_;
+    std::string address_;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceLink> MakeDeviceLink(CommTools& comm, LinkChoice choice) {
+    if (choice.kind == LinkKind::Serial)
+        return std::make_unique<SerialLink>(comm, std::move(choice.where));
+    return std::make_unique<EthernetLink>(comm, std::move(choice.where));
+}
+
+}  // namespace tunewise
