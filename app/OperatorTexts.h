@@ -182,6 +182,16 @@ inline constexpr std::string_view kDemoNeedsLinux =
     "the demo's simulated device runs on Linux only; on Windows, connect to a device, or to "
     "tunewise-devsim running on a Linux machine";
 
+// The login dialog: its captions, the account it shows, and what it says when OK is pressed
+// with no password.
+inline constexpr std::string_view kLoginTitle = "Login";
+inline constexpr std::string_view kLoginAccount = "Account";
+inline constexpr std::string_view kLoginPassword = "PassWord";
+inline constexpr std::string_view kLoginOk = "OK";
+inline constexpr std::string_view kLoginCancel = "Cancel";
+inline constexpr std::string_view kLoginAccountName = "admin";
+inline constexpr std::string_view kLoginNoPassword = "please enter the password for product.";
+
 // The window's title and the About box's version line, with the version the build sets.
 std::string WindowTitle();   // "Vektaro Tunewise Tool - Ver 0.91"
 std::string AboutVersion();  // "Vektaro Tunewise Tool Version 0.91"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/FleetApply.h"
+#include "app/fleet/FleetApply.h"
 #include "configfile/ConfigFile.h"
 #include "model/ValueText.h"
 #include "sim/SimFleet.h"

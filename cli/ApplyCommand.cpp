@@ -1,7 +1,7 @@
 // apply FILE --targets CSV [--jobs N] [--dry-run] [--verify] [--verify-timeout S]
 //       [--report JSON]: one configuration file to many devices over Ethernet, each with the
 // values of its own row. Everything is checked before any device is touched; then the devices
-// are worked through in parallel (app/FleetApply.h), with a progress line on a terminal, and
+// are worked through in parallel (app/fleet/FleetApply.h), with a progress line on a terminal, and
 // the table (or JSON) at the end. Ctrl-C (SIGTERM, SIGHUP) starts no new device and lets saves
 // under way end.
 #include <fstream>
@@ -10,12 +10,12 @@
 #include <memory>
 #include <sstream>
 
-#include "app/FleetApply.h"
-#include "app/FleetReport.h"
 #include "app/JsonText.h"
 #include "app/OperatorTexts.h"
-#include "app/TargetsFile.h"
 #include "app/TerminalText.h"
+#include "app/fleet/FleetApply.h"
+#include "app/fleet/FleetReport.h"
+#include "app/fleet/TargetsFile.h"
 #include "cli/Command.h"
 #include "cli/StopRequests.h"
 #include "cli/Terminal.h"
@@ -121,7 +121,8 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     }
     if (!options.link.transcriptPath.empty()) {
         for (const TargetRow& row : targets.Rows()) {
-            // One transcript per device (app/FleetApply.h); the first that fails stands for all.
+            // One transcript per device (app/fleet/FleetApply.h); the first that fails stands
+            // for all.
             const std::string problem =
                 LogFileProblem(options.link.transcriptPath + "." + row.addressText);
             if (!problem.empty()) {

@@ -1,8 +1,11 @@
 #include "cli/CliOptions.h"
 
+#include <string>
+#include <vector>
+
+#include "app/LinkOptionTable.h"
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
-#include "link/codec/DiscoveryAddress.h"
 #include "link/os/TranscriptFile.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
@@ -12,17 +15,46 @@ namespace tunewise::cli {
 
 namespace {
 
-// A discovery destination: an IPv4 address or a CIDR range up to /16.
-const CLI::Validator kDiscoveryAddress(
-    [](std::string& text) { return DiscoveryAddressError(text).value_or(std::string()); },
-    "ADDRESS|RANGE");
-
 // An IPv4 address in dotted form.
 const CLI::Validator kDottedAddress(
     [](std::string& text) {
         return ParseDotted(text) ? std::string() : "not an IPv4 address: " + text;
     },
     "IPv4");
+
+// Registers the link options of both front ends (app/LinkOptionTable.h): each value is checked
+// by its row as the parser reads it and stored through the row once all are read.
+void AddLinkOptions(CLI::App& app, LinkOptions& link, const std::string& deviceGroup,
+                    const std::string& outputGroup) {
+    for (const LinkOptionRow& row : LinkOptionRows()) {
+        const auto store = [&row, &link](const std::string& text) {
+            if (auto refusal = row.take(text, link))
+                throw CLI::ValidationError(LinkOptionName(row), *refusal);
+        };
+        CLI::Option* option = nullptr;
+        if (row.repeatable) {
+            const auto storeEach = [store](const std::vector<std::string>& texts) {
+                for (const std::string& text : texts)
+                    store(text);
+            };
+            option = app.add_option_function<std::vector<std::string>>(LinkOptionName(row),
+                                                                       storeEach, row.help);
+        } else {
+            option = app.add_option_function<std::string>(LinkOptionName(row), store, row.help);
+        }
+        option
+            ->check(CLI::Validator(
+                [&row](std::string& text) {
+                    LinkOptions unused;
+                    return row.take(text, unused).value_or(std::string());
+                },
+                row.valueForm))
+            ->type_name(std::string(row.valueName))
+            ->group(row.topic == LinkOptionRow::Topic::Output ? outputGroup : deviceGroup);
+        if (!row.shownDefault.empty())
+            option->default_str(row.shownDefault);
+    }
+}
 
 }  // namespace
 
@@ -37,23 +69,7 @@ void AddCliOptions(CLI::App& app, CliOptions& options) {
         ->check(kDottedAddress)
         ->type_name("ADDRESS")
         ->group(link);
-    app.add_option("--tcp-port", options.link.tcpPort,
-                   "TCP port of the device's configuration session")
-        ->check(CLI::Range(1, 65535))
-        ->type_name("N")
-        ->capture_default_str()
-        ->group(link);
-    app.add_option("--discovery-address", options.link.discoveryAddresses,
-                   "where search probes go (repeatable); default: 255.255.255.255 and each "
-                   "interface's broadcast; a CIDR range up to /16 probes each of its hosts")
-        ->check(kDiscoveryAddress)
-        ->type_name("ADDRESS")
-        ->group(link);
-    app.add_option("--discovery-port", options.link.discoveryPort, "port of the search probes")
-        ->check(CLI::Range(1, 65535))
-        ->type_name("N")
-        ->capture_default_str()
-        ->group(link);
+    AddLinkOptions(app, options.link, link, "Output");
     app.add_option("--password-file", options.passwordFile,
                    "the device password from the file's first line; else $TUNEWISE_PASSWORD; "
                    "else asked without echo")
@@ -63,10 +79,6 @@ void AddCliOptions(CLI::App& app, CliOptions& options) {
         ->type_name("NAME")
         ->capture_default_str()
         ->group(link);
-    app.add_option("--log", options.link.transcriptPath,
-                   "append a timestamped transcript of the exchange (password masked)")
-        ->type_name("FILE")
-        ->group("Output");
     app.add_flag("--json", options.json, "machine-readable output on standard output")
         ->group("Output");
     app.add_flag("--force", options.force,

@@ -15,10 +15,10 @@
 #include <tuple>
 
 #include "app/ChangeList.h"
-#include "app/FleetApply.h"
 #include "app/JsonText.h"
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
+#include "app/fleet/FleetApply.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"
 #include "configfile/ConfigFile.h"

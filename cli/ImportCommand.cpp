@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/ChangeList.h"
-#include "app/FleetApply.h"
 #include "app/OperatorTexts.h"
+#include "app/fleet/FleetApply.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"

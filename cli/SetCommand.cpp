@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/ChangeList.h"
-#include "app/FieldAssignments.h"
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
+#include "app/fleet/FieldAssignments.h"
 #include "cli/ChangeSession.h"
 #include "cli/Command.h"
 #include "cli/DeviceSession.h"

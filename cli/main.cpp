@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     CliHost host(std::move(filePassword));
     auto comm = std::make_unique<CommTools>(*record, options.link);
     comm->InitSerial(host);
-    CliContext context{options, *record, *comm, host};
+    CliContext context{options, *record, *comm, host, nullptr};
     const int status = runs.at(chosen)(context);
     if (options.json && status != kExitOk && !context.jsonPrinted) {
         std::string messages;

@@ -12,7 +12,7 @@
 #include "FuzzCheck.h"
 #include "FuzzRecord.h"
 #include "app/ChangeList.h"
-#include "app/FieldAssignments.h"
+#include "app/fleet/FieldAssignments.h"
 #include "model/DeviceText.h"
 #include "model/FieldText.h"
 #include "model/ProductDataStruct.h"

@@ -10,7 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzRecord.h"
-#include "app/TargetsFile.h"
+#include "app/fleet/TargetsFile.h"
 #include "model/DeviceText.h"
 #include "model/ProductDataStruct.h"
 #include "model/ValueText.h"

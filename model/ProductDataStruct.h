@@ -81,7 +81,6 @@ class ProductDataStruct {
 
     // Image transfer. The setters store at most the size of their image and ignore the rest.
     int SetProductInfo(std::span<const std::uint8_t> bytes);
-    static constexpr std::size_t GetProductInfoSize() { return PRODUCT_INFO_SIZE; }
     int ClearProductInfo();
     int SetConfigImage(std::span<const std::uint8_t> bytes);
     const ConfigImage& GetConfigImage() const { return image_; }

@@ -72,6 +72,8 @@ TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
         {{"--tcp-port", "x", "--ip", "127.0.0.1", "show"}, "--tcp-port"},
         {{"--ip", "10.0.0.300", "show"}, "--ip"},
         {{"--discovery-address", "somewhere", "search"}, "--discovery-address"},
+        // An empty transcript path would silently mean no transcript.
+        {{"--log", "", "--ip", "127.0.0.1", "show"}, "--log: the file name is empty"},
         {{"--bogus", "show"}, "--bogus"},
         {{"frobnicate"}, "frobnicate"},
         {{"search", "--seconds", "0"}, "--seconds"},

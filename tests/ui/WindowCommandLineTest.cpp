@@ -111,24 +111,18 @@ TEST(WindowCommandLine, BadOptionsAndValuesAreUsageErrorsThatNameThem) {
         {{"--bogus"}, {"bogus"}},
         {{"-x"}, {"x"}},
         {{"--serial"}, {"serial"}},  // the command line tool's spelling is not the window's
-        {{"--tcp-port", "0"}, {"--tcp-port", "'0'"}},
-        {{"--tcp-port", "70000"}, {"--tcp-port", "'70000'"}},
-        {{"--tcp-port=65536"}, {"--tcp-port", "'65536'"}},
-        {{"--tcp-port", "23x"}, {"--tcp-port", "'23x'"}},
-        {{"--tcp-port", "-5"}, {"--tcp-port", "'-5'"}},
-        {{"--discovery-port", "0"}, {"--discovery-port", "'0'"}},
-        {{"--discovery-port", "70000"}, {"--discovery-port", "'70000'"}},
-        {{"--discovery-address", "10.0.0"}, {"--discovery-address", "'10.0.0'"}},
-        {{"--discovery-address", "300.1.1.1"}, {"--discovery-address", "'300.1.1.1'"}},
-        {{"--discovery-address", "device.local"}, {"--discovery-address", "'device.local'"}},
-        {{"--discovery-address", "10.0.0.0/8"}, {"--discovery-address", "'10.0.0.0/8'", "/16"}},
+        // Each link option's values are checked by its row (app/LinkOptionTable.h), and the
+        // refusal is shown after the option's name.
+        {{"--tcp-port", "0"}, {"--tcp-port: Value 0 not in range 1 to 65535"}},
+        {{"--discovery-port=70000"}, {"--discovery-port: Value 70000 not in range 1 to 65535"}},
+        {{"--discovery-address", "10.0.0.0/8"}, {"--discovery-address: ", "10.0.0.0/8", "/16"}},
+        {{"--log", ""}, {"--log: the file name is empty"}},
         // One bad destination among good ones spoils the line.
         {{"--discovery-address", "127.255.255.255", "--discovery-address", "1.2.3"},
-         {"--discovery-address", "'1.2.3'"}},
+         {"--discovery-address: ", "1.2.3"}},
         // A bad value is refused even when a later one would replace it.
-        {{"--tcp-port", "0", "--tcp-port", "23"}, {"--tcp-port", "'0'"}},
+        {{"--tcp-port", "0", "--tcp-port", "23"}, {"--tcp-port: Value 0 "}},
         {{"--device-codepage", "NO-SUCH-PAGE-42"}, {"--device-codepage", "'NO-SUCH-PAGE-42'"}},
-        {{"--log", ""}, {"--log"}},
         {{"--tcp-port"}, {"tcp-port"}},  // no value
         {{"--log"}, {"log"}},
         {{"--demo=1"}, {"demo"}},
@@ -169,13 +163,14 @@ TEST(WindowCommandLine, HelpListsEveryOptionAndVersionIsTheToolsVersion) {
     const std::string help = Parse({"--help"}).text;
     EXPECT_TRUE(help.starts_with("Usage: tunewise [options]\n")) << help;
     for (const char* option : {"-h, --help", "--version", "--serial-port <PATH>", "--tcp-port <N>",
-                               "--discovery-address <A>", "--discovery-port <N>",
+                               "--discovery-address <ADDRESS>", "--discovery-port <N>",
                                "--device-codepage <NAME>", "--log <FILE>", "--demo"})
         EXPECT_NE(help.find(option), std::string::npos) << option << " missing from\n" << help;
-    // The defaults the help names are the real ones.
+    // The defaults the help names are the real ones, wherever the parser breaks its lines.
+    const std::string words = QString::fromStdString(help).simplified().toStdString();
     for (const char* text :
          {"(default 23)", "(default 55000)", "(default CP1252)", "255.255.255.255"})
-        EXPECT_NE(help.find(text), std::string::npos) << text << " missing from\n" << help;
+        EXPECT_NE(words.find(text), std::string::npos) << text << " missing from\n" << help;
     // Only options the window takes: none of Qt's own.
     EXPECT_EQ(help.find("help-all"), std::string::npos) << help;
 

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/OperatorTexts.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PageControls.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
 
@@ -24,18 +26,18 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
     passwordEdit_->setMaxLength(8);
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(Text(texts::kLoginOk), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(Text(texts::kLoginCancel), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     accountEdit_ = new QLineEdit(this);
     accountEdit_->setObjectName(QStringLiteral("accountEdit"));
     accountEdit_->setEnabled(false);
     accountEdit_->setFocusPolicy(Qt::NoFocus);
-    auto* account = new QLabel(QStringLiteral("Account"), this);
-    auto* passwordLabel = new QLabel(QStringLiteral("PassWord"), this);
-    auto* title = new QLabel(QStringLiteral("Login"), this);
+    auto* account = new QLabel(Text(texts::kLoginAccount), this);
+    auto* passwordLabel = new QLabel(Text(texts::kLoginPassword), this);
+    auto* title = new QLabel(Text(texts::kLoginTitle), this);
 
     // Both edits have the template's place and width; the buttons keep a gap after them
     // however wide their captions make them, and each label stands level with its edit.
@@ -58,7 +60,7 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
-    accountEdit_->setText(QStringLiteral("admin"));
+    accountEdit_->setText(Text(texts::kLoginAccountName));
     passwordEdit_->setFocus();
 }
 
@@ -66,7 +68,7 @@ LoginDlg::~LoginDlg() = default;
 
 void LoginDlg::accept() {
     if (passwordEdit_->text().isEmpty()) {
-        prompts_.ShowMessage(this, QStringLiteral("please enter the password for product."));
+        prompts_.ShowMessage(this, Text(texts::kLoginNoPassword));
         return;
     }
     QDialog::accept();

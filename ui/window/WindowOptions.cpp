@@ -1,13 +1,13 @@
 #include "ui/window/WindowOptions.h"
 
 #include <QCommandLineParser>
-#include <charconv>
-#include <cstdint>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "app/LinkOptionTable.h"
 #include "app/OperatorTexts.h"
-#include "link/codec/DiscoveryAddress.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
@@ -22,22 +22,6 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::optional<std::uint16_t> ParsePort(const std::string& text) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-// Whether --discovery-address takes `text`: nothing when it does, else what the option takes.
-// The one place to change when the link takes more forms of destination.
-std::optional<std::string> DiscoveryAddressRefusal(const std::string& text) {
-    if (const auto error = DiscoveryAddressError(text))
-        return "an IPv4 address or a CIDR range up to /16 (" + *error + ")";
-    return std::nullopt;
-}
-
 // The window's options, in the order the help lists them.
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -49,40 +33,38 @@ struct Options {
         QStringLiteral("Add this serial port (e.g. a pseudo-terminal) to the port selector; "
                        "repeatable."),
         QStringLiteral("PATH")};
-    QCommandLineOption tcpPort{
-        QStringLiteral("tcp-port"),
-        QStringLiteral("TCP port of the device's configuration session (default %1).")
-            .arg(settings::kSessionTcpPort),
-        QStringLiteral("N")};
-    QCommandLineOption discoveryAddress{
-        QStringLiteral("discovery-address"),
-        QStringLiteral("Where the search probe goes; repeatable (default %1 plus each "
-                       "interface's broadcast address).")
-            .arg(Q(settings::kDiscoveryAddress)),
-        QStringLiteral("A")};
-    QCommandLineOption discoveryPort{
-        QStringLiteral("discovery-port"),
-        QStringLiteral("The probe's port (default %1).").arg(settings::kDiscoveryPort),
-        QStringLiteral("N")};
     QCommandLineOption deviceCodePage{
         QStringLiteral("device-codepage"),
         QStringLiteral("Code page of the device's texts (default %1).")
             .arg(Q(settings::kDefaultDeviceCodePage)),
         QStringLiteral("NAME")};
-    QCommandLineOption log{
-        QStringLiteral("log"),
-        QStringLiteral("Append a timestamped transcript of every exchange, password masked."),
-        QStringLiteral("FILE")};
     QCommandLineOption demo{
         QStringLiteral("demo"),
         QStringLiteral("Also run a simulated device on a pseudo-terminal and on loopback, and "
                        "point the window at it.")};
 
+    // The link options both front ends take (app/LinkOptionTable.h), each with its row.
+    std::vector<std::pair<const LinkOptionRow*, QCommandLineOption>> link = LinkRows();
+
     void AddTo(QCommandLineParser& parser) const {
-        for (const QCommandLineOption* option :
-             {&help, &version, &serialPort, &tcpPort, &discoveryAddress, &discoveryPort,
-              &deviceCodePage, &log, &demo})
+        for (const QCommandLineOption* option : {&help, &version, &serialPort})
             parser.addOption(*option);
+        for (const auto& [row, option] : link)
+            parser.addOption(option);
+        for (const QCommandLineOption* option : {&deviceCodePage, &demo})
+            parser.addOption(*option);
+    }
+
+  private:
+    static std::vector<std::pair<const LinkOptionRow*, QCommandLineOption>> LinkRows() {
+        std::vector<std::pair<const LinkOptionRow*, QCommandLineOption>> options;
+        for (const LinkOptionRow& row : LinkOptionRows()) {
+            QString help = Q(row.help);
+            if (!row.shownDefault.empty())
+                help += QStringLiteral(" (default %1)").arg(Q(row.shownDefault));
+            options.emplace_back(&row, QCommandLineOption(Q(row.name), help, Q(row.valueName)));
+        }
+        return options;
     }
 };
 
@@ -115,51 +97,24 @@ std::optional<std::string> TakeValues(const QCommandLineParser& parser, const Op
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return "Unexpected argument '" + stray.constFirst().toStdString() + "'.";
 
-    auto port = [](std::uint16_t& into) {
-        return [&into](const std::string& text) -> std::optional<std::string> {
-            const auto value = ParsePort(text);
-            if (!value)
-                return "a port number 1-65535";
-            into = *value;
-            return std::nullopt;
-        };
-    };
-    auto list = [](std::vector<std::string>& into, auto refusal) {
-        return [&into, refusal](const std::string& text) -> std::optional<std::string> {
-            if (auto wanted = refusal(text))
-                return wanted;
-            into.push_back(text);
-            return std::nullopt;
-        };
-    };
-    const auto anyPath = [](const std::string&) -> std::optional<std::string> {
-        return std::nullopt;
-    };
-
-    LinkOptions& link = options.link;
-    if (auto error = ForEachValue(parser, known.serialPort, list(link.extraSerialPorts, anyPath)))
+    if (auto error = ForEachValue(parser, known.serialPort,
+                                  [&](const std::string& text) -> std::optional<std::string> {
+                                      options.link.extraSerialPorts.push_back(text);
+                                      return std::nullopt;
+                                  }))
         return error;
-    if (auto error = ForEachValue(parser, known.tcpPort, port(link.tcpPort)))
-        return error;
-    if (auto error = ForEachValue(parser, known.discoveryAddress,
-                                  list(link.discoveryAddresses, DiscoveryAddressRefusal)))
-        return error;
-    if (auto error = ForEachValue(parser, known.discoveryPort, port(link.discoveryPort)))
-        return error;
+    // A bad value is refused even when a later one would replace it.
+    for (const auto& [row, option] : known.link) {
+        for (const QString& value : parser.values(option)) {
+            if (auto refusal = row->take(value.toStdString(), options.link))
+                return LinkOptionRefusal(*row, *refusal);
+        }
+    }
     if (auto error = ForEachValue(parser, known.deviceCodePage,
                                   [&](const std::string& text) -> std::optional<std::string> {
                                       if (!DeviceText::IsSingleByteCodePage(text))
                                           return std::string(texts::kDeviceCodePageWanted);
                                       options.deviceCodePage = text;
-                                      return std::nullopt;
-                                  }))
-        return error;
-    if (auto error = ForEachValue(parser, known.log,
-                                  [&](const std::string& text) -> std::optional<std::string> {
-                                      // An empty path would mean "no transcript".
-                                      if (text.empty())
-                                          return "a file name";
-                                      link.transcriptPath = text;
                                       return std::nullopt;
                                   }))
         return error;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/FleetApply.h"
-#include "app/FleetReport.h"
+#include "app/fleet/FleetApply.h"
+#include "app/fleet/FleetReport.h"
 #include "configfile/ConfigFile.h"
 #include "model/FieldTable.h"
 #include "model/ValueText.h"

@@ -2,7 +2,7 @@
 // problem names its key and value, and only the named fields change.
 #include <gtest/gtest.h>
 
-#include "app/FieldAssignments.h"
+#include "app/fleet/FieldAssignments.h"
 #include "model/FieldText.h"
 
 namespace tunewise {

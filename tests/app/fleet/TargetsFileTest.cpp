@@ -2,7 +2,7 @@
 // device is touched and named by line and column, rows that would clash on their new address.
 #include <gtest/gtest.h>
 
-#include "app/TargetsFile.h"
+#include "app/fleet/TargetsFile.h"
 #include "model/ValueText.h"
 
 namespace tunewise {

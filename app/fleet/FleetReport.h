@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FleetApply.h"
+#include "app/fleet/FleetApply.h"
 
 namespace tunewise {
 

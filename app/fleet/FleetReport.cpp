@@ -1,4 +1,4 @@
-#include "app/FleetReport.h"
+#include "app/fleet/FleetReport.h"
 
 #include <algorithm>
 #include <cstdio>

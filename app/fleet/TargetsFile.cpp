@@ -1,4 +1,4 @@
-#include "app/TargetsFile.h"
+#include "app/fleet/TargetsFile.h"
 
 #include <algorithm>
 #include <map>

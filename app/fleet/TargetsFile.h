@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FieldAssignments.h"
+#include "app/fleet/FieldAssignments.h"
 #include "model/DeviceText.h"
 #include "model/ProductDataStruct.h"
 

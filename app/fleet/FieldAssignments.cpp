@@ -1,4 +1,4 @@
-#include "app/FieldAssignments.h"
+#include "app/fleet/FieldAssignments.h"
 
 #include <algorithm>
 #include <optional>

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/ChangeList.h"
-#include "app/TargetsFile.h"
+#include "app/fleet/TargetsFile.h"
 #include "configfile/ConfigFileSource.h"
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"

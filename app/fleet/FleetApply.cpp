@@ -1,4 +1,4 @@
-#include "app/FleetApply.h"
+#include "app/fleet/FleetApply.h"
 
 #include <algorithm>
 #include <cstring>
