@@ -1,5 +1,5 @@
 #include "configfile/ConfigFileSource.h"
-#include "configfile/FileDescriptor.h"
+#include "platform/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +35,8 @@ ConfigFileRead ReadConfigFileBytes(const std::filesystem::path& path, std::size_
 
     // O_NONBLOCK: should the name have become a FIFO in the meantime, open does not wait for
     // a writer. The descriptor is what gets checked and read from here on.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
         return Refused(std::move(result), ConfigFileReadStatus::CannotOpen, errno);
     struct stat opened {};
     if (::fstat(fd.Get(), &opened) != 0)

@@ -2,7 +2,8 @@
 // a file on a disk (not a pipe, a console or a device); the size is taken from that handle and
 // the bytes are read from it.
 #include "configfile/ConfigFileSource.h"
-#include "configfile/win32/WindowsFile.h"
+#include "platform/SystemError.h"
+#include "platform/UniqueHandle.h"
 
 #include <windows.h>
 
@@ -31,16 +32,16 @@ ConfigFileRead ReadConfigFileBytes(const std::filesystem::path& path, std::size_
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return Refused(std::move(result), ConfigFileReadStatus::NotRegularFile);
 
-    FileHandle file =
-        TakeFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return Refused(std::move(result), ConfigFileReadStatus::CannotOpen,
                        ErrnoOfWindowsError(GetLastError()));
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK)
         return Refused(std::move(result), ConfigFileReadStatus::NotRegularFile);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
+    if (!GetFileSizeEx(file.Get(), &size))
         return Refused(std::move(result), ConfigFileReadStatus::CannotOpen,
                        ErrnoOfWindowsError(GetLastError()));
     result.size = static_cast<std::uintmax_t>(size.QuadPart);
@@ -54,7 +55,7 @@ ConfigFileRead ReadConfigFileBytes(const std::filesystem::path& path, std::size_
         const std::size_t left = limit - result.bytes.size();
         const std::size_t want = left >= chunk.size() ? chunk.size() : left + 1;
         DWORD got = 0;
-        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(want), &got, nullptr))
+        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(want), &got, nullptr))
             return Refused(std::move(result), ConfigFileReadStatus::ReadFailed,
                            ErrnoOfWindowsError(GetLastError()));
         if (got == 0)

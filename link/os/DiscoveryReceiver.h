@@ -18,9 +18,9 @@
 #include "link/codec/DiscoveryAnswer.h"
 #include "link/os/UniqueSocket.h"
 #ifdef _WIN32
-#include "link/os/win32/UniqueHandle.h"
+#include "platform/UniqueHandle.h"
 #else
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #endif
 
 namespace tunewise {

@@ -10,7 +10,7 @@
 #ifdef _WIN32
 #include <memory>
 #else
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #endif
 
 namespace tunewise {

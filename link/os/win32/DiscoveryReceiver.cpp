@@ -1,5 +1,5 @@
 #include "link/os/DiscoveryReceiver.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 #include <mswsock.h>
 

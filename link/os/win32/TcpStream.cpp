@@ -1,5 +1,5 @@
 #include "link/os/TcpStream.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <climits>
