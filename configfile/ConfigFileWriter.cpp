@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "configfile/AtomicFile.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/ConfigValue.h"
 #include "model/DeviceText.h"
 #include "model/FieldTable.h"
+#include "platform/AtomicFile.h"
 
 namespace tunewise {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace tunewise::sim {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #include "sim/SimDevice.h"
 
 namespace tunewise::sim {

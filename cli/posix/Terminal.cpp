@@ -1,4 +1,5 @@
 #include "cli/Terminal.h"
+#include "platform/OwnerOnlyFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,13 +49,12 @@ bool CheckPrivateFile(const std::string& path, std::string& why) {
             return false;
         }
         // Nothing there: one can be made.
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0) {
-            why = Why(path, errno);
+        OwnerOnlyFile made = OpenOwnerOnly(path, OwnerOnlyOpen::CreateNew);
+        if (!made.file) {
+            why = Why(path, made.error);
             return false;
         }
-        ::close(fd);
+        made.file.Reset();
         ::unlink(path.c_str());
         return true;
     }
@@ -73,14 +73,14 @@ bool CheckPrivateFile(const std::string& path, std::string& why) {
 }
 
 bool WritePrivateFile(const std::string& path, const std::string& text, std::string& why) {
-    // O_NONBLOCK: a FIFO put there meanwhile does not hold the open.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-               S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        why = Why(path, errno);
+    // A FIFO put there meanwhile does not hold the open.
+    OwnerOnlyFile opened = OpenOwnerOnly(path, OwnerOnlyOpen::Truncate);
+    if (!opened.file) {
+        why = Why(path, opened.error);
         return false;
     }
+    const int fd = opened.file.Get();
+    // Exactly 0600, also for a file that was there with other bits.
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     std::string_view rest = text;
     while (ok && !rest.empty()) {
@@ -93,7 +93,6 @@ bool WritePrivateFile(const std::string& path, const std::string& text, std::str
     }
     if (!ok)
         why = Why(path, errno);
-    ::close(fd);
     return ok;
 }
 

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "configfile/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace tunewise::cli {
 

@@ -1,7 +1,7 @@
 #include "link/os/COMPort.h"
 
 // What the port does the same way on every system; opening, the line settings, writes and
-// the reader's waits are in posix/ and win32/.
+// the reader's waits are in linux/ and win32/.
 namespace tunewise {
 
 void COMPort::SetOwner(LinkHost* owner, LinkMessage message) {

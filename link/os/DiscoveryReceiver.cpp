@@ -2,10 +2,32 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
-// What the receiver does with a datagram, the same on every system; the socket, the thread's
-// waits and the receiving are in posix/ and win32/.
+// Starting, stopping and what the receiver does with a datagram, the same on every system;
+// the socket, the thread's waits and the receiving are in linux/ and win32/.
 namespace tunewise {
+
+int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
+    Stop();
+    error_.clear();
+    if (!OpenSocket())
+        return -1;
+    tap_ = std::move(tap);
+    running_ = true;
+    thread_ = std::thread([this, &owner] { Run(owner); });
+    return 0;
+}
+
+void DiscoveryReceiver::Stop() {
+    if (thread_.joinable()) {
+        WakeThread();
+        thread_.join();
+    }
+    running_ = false;
+    threadId_ = 0;
+    CloseSocket();
+}
 
 void DiscoveryReceiver::Judge(LinkHost& owner, const sockaddr_in& from,
                               std::span<const std::uint8_t> taken, std::size_t length) {

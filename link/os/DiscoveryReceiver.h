@@ -18,9 +18,9 @@
 #include "link/codec/DiscoveryAnswer.h"
 #include "link/os/UniqueSocket.h"
 #ifdef _WIN32
-#include "link/os/win32/UniqueHandle.h"
+#include "platform/UniqueHandle.h"
 #else
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #endif
 
 namespace tunewise {
@@ -61,6 +61,12 @@ class DiscoveryReceiver {
     int ThreadId() const { return threadId_.load(); }
 
   private:
+    // Makes the socket and the thread's wake-up; false, with error_ set and nothing kept,
+    // when the system refuses.
+    bool OpenSocket();
+    // Wakes the thread's wait, so that it returns.
+    void WakeThread();
+    void CloseSocket();
     void Run(LinkHost& owner);
     // Takes every waiting datagram, each into `room`.
     void Drain(LinkHost& owner, std::span<std::uint8_t> room);

@@ -10,7 +10,7 @@
 #ifdef _WIN32
 #include <memory>
 #else
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #endif
 
 namespace tunewise {
@@ -43,6 +43,10 @@ class StopSignal {
     bool WaitFor(std::chrono::microseconds timeout) const;
 
   private:
+    // One wait of at most `left` on the eventfd or event, or, without one, a short sleep
+    // after which the caller looks at the flag again. False when the wait itself failed.
+    bool WaitOnce(std::chrono::steady_clock::duration left) const;
+
 #ifdef _WIN32
     // Closes the event; the header stays free of <windows.h>, which must follow <winsock2.h>
     // in the files that use sockets.

@@ -54,8 +54,13 @@ class TcpStream {
     static int TimedOutError();
 
   private:
+    // Starts connecting the open socket: 0 when the connection stands or is under way
+    // (connecting_ set then), else the system's error.
+    int StartConnect(const sockaddr_in& to);
     // Looks whether a connect under way has ended; true once the connection stands.
     bool ConnectDone();
+    // Receive on a connected socket, into a span that is not empty.
+    long ReceiveWaiting(std::span<std::uint8_t> into);
 
     UniqueSocket socket_;
     bool connecting_ = false;

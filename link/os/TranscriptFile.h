@@ -13,9 +13,9 @@
 #include <thread>
 
 #ifdef _WIN32
-#include "link/os/win32/UniqueHandle.h"
+#include "platform/UniqueHandle.h"
 #else
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #endif
 
 namespace tunewise {

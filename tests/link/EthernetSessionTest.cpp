@@ -9,8 +9,8 @@
 
 #include "link/CommTools.h"
 #include "link/codec/ReplyBuffer.h"
-#include "link/os/UniqueFd.h"
 #include "model/ProductDataStruct.h"
+#include "platform/UniqueFd.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"

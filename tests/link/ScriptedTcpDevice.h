@@ -17,7 +17,7 @@
 #include <string_view>
 #include <thread>
 
-#include "link/os/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace tunewise::test {
 

@@ -1,11 +1,9 @@
 #include "link/os/TcpStream.h"
-#include "link/os/SystemError.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace tunewise {
 
@@ -17,27 +15,14 @@ int TcpStream::Open() {
     return socket_.Valid() ? 0 : -1;
 }
 
-int TcpStream::Connect(const std::string& address, std::uint16_t port, std::string& error) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) {
-        error = "not an IPv4 address: " + address;
-        return -1;
-    }
-    if (Open() != 0) {
-        error = SystemErrorText(failure_);
-        return -1;
-    }
+int TcpStream::StartConnect(const sockaddr_in& to) {
     if (::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return 0;
     if (errno == EINPROGRESS || errno == EINTR) {
         connecting_ = true;
         return 0;
     }
-    failure_ = errno;
-    error = SystemErrorText(errno);
-    return -1;
+    return errno;
 }
 
 bool TcpStream::ConnectDone() {
@@ -53,13 +38,7 @@ bool TcpStream::ConnectDone() {
     return error == 0;
 }
 
-long TcpStream::Receive(std::span<std::uint8_t> into) {
-    if (!socket_)
-        return kClosed;
-    if (connecting_ && !ConnectDone())
-        return connecting_ ? 0 : kClosed;
-    if (into.empty())
-        return 0;
+long TcpStream::ReceiveWaiting(std::span<std::uint8_t> into) {
     for (;;) {
         const ssize_t n = ::recv(socket_.Get(), into.data(), into.size(), MSG_DONTWAIT);
         if (n > 0)

@@ -1,7 +1,7 @@
 #include "link/os/TranscriptFile.h"
-#include "link/os/SystemError.h"
+#include "platform/OwnerOnlyFile.h"
+#include "platform/SystemError.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,17 +22,13 @@ std::string Reason(const std::string& path, int error) {
 }  // namespace
 
 TranscriptFile::TranscriptFile(const std::string& path) {
-    // Non-blocking only for the open: a FIFO without a reader must not hold the caller.
-    UniqueFd fd(
-        ::open(path.c_str(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
-               S_IRUSR | S_IWUSR));
-    if (!fd) {
-        error_ = Reason(path, errno);
+    OwnerOnlyFile opened = OpenOwnerOnly(path, OwnerOnlyOpen::Append);
+    if (!opened.file) {
+        error_ = Reason(path, opened.error);
         return;
     }
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0) {
+    if (::fstat(opened.file.Get(), &status) != 0) {
         error_ = Reason(path, errno);
         return;
     }
@@ -40,18 +36,12 @@ TranscriptFile::TranscriptFile(const std::string& path) {
         error_ = path + ": not a regular file";
         return;
     }
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 &&
-        ::fchmod(fd.Get(), status.st_mode & S_IRWXU) != 0) {
+    if (!MakeOwnerOnly(opened.file)) {
         error_ =
             path + ": readable by others and cannot be made private: " + SystemErrorText(errno);
         return;
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error_ = Reason(path, errno);
-        return;
-    }
-    file_ = std::move(fd);
+    file_ = std::move(opened.file);
     writer_ = std::thread([this] { Run(); });
 }
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <system_error>
 
-#include "link/os/SystemError.h"
-#include "link/os/win32/UniqueHandle.h"
+#include "platform/SystemError.h"
+#include "platform/UniqueHandle.h"
 
 namespace tunewise {
 

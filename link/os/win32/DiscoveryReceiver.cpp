@@ -1,5 +1,5 @@
 #include "link/os/DiscoveryReceiver.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 #include <mswsock.h>
 
@@ -22,13 +22,11 @@ std::string Reason(const char* what, int error) {
 
 }  // namespace
 
-int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
-    Stop();
-    error_.clear();
+bool DiscoveryReceiver::OpenSocket() {
     UniqueSocket sock = UniqueSocket::Open(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (!sock) {
         error_ = Reason("cannot create the discovery socket", ::WSAGetLastError());
-        return -1;
+        return false;
     }
     const BOOL on = TRUE;
     ::setsockopt(sock.Get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
@@ -49,36 +47,31 @@ int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         error_ = Reason("cannot bind the discovery socket", ::WSAGetLastError());
-        return -1;
+        return false;
     }
     // The socket signals `readable` while datagrams wait; selecting the event also makes the
     // socket non-blocking.
     UniqueHandle readable(::WSACreateEvent());
     if (!readable || ::WSAEventSelect(sock.Get(), readable.Get(), FD_READ) != 0) {
         error_ = Reason("cannot watch the discovery socket", ::WSAGetLastError());
-        return -1;
+        return false;
     }
     UniqueHandle wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!wake) {
         error_ = "cannot create the discovery wake-up: " + WindowsErrorText(::GetLastError());
-        return -1;
+        return false;
     }
     socket_ = std::move(sock);
     readable_ = std::move(readable);
     wake_ = std::move(wake);
-    tap_ = std::move(tap);
-    running_ = true;
-    thread_ = std::thread([this, &owner] { Run(owner); });
-    return 0;
+    return true;
 }
 
-void DiscoveryReceiver::Stop() {
-    if (thread_.joinable()) {
-        ::SetEvent(wake_.Get());
-        thread_.join();
-    }
-    running_ = false;
-    threadId_ = 0;
+void DiscoveryReceiver::WakeThread() {
+    ::SetEvent(wake_.Get());
+}
+
+void DiscoveryReceiver::CloseSocket() {
     socket_.Reset();
     readable_.Reset();
     wake_.Reset();

@@ -31,24 +31,15 @@ void StopSignal::Clear() {
         ::ResetEvent(event_.get());
 }
 
-bool StopSignal::WaitFor(std::chrono::microseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if (IsSet())
-            return true;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        if (!event_) {
-            ::Sleep(kFallbackSliceMs);
-            continue;
-        }
-        // Rounded up, so that a wait never returns before its time has passed.
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        const DWORD wait = static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
-        if (::WaitForSingleObject(event_.get(), wait) == WAIT_FAILED)
-            return IsSet();
+bool StopSignal::WaitOnce(Clock::duration left) const {
+    if (!event_) {
+        ::Sleep(kFallbackSliceMs);
+        return true;
     }
+    // Rounded up, so that a wait never returns before its time has passed.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    const DWORD wait = static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
+    return ::WaitForSingleObject(event_.get(), wait) != WAIT_FAILED;
 }
 
 }  // namespace tunewise

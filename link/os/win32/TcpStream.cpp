@@ -1,5 +1,4 @@
 #include "link/os/TcpStream.h"
-#include "link/os/SystemError.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,18 +32,7 @@ int TcpStream::Open() {
     return 0;
 }
 
-int TcpStream::Connect(const std::string& address, std::uint16_t port, std::string& error) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) {
-        error = "not an IPv4 address: " + address;
-        return -1;
-    }
-    if (Open() != 0) {
-        error = SystemErrorText(failure_);
-        return -1;
-    }
+int TcpStream::StartConnect(const sockaddr_in& to) {
     if (::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return 0;
     const int why = ::WSAGetLastError();
@@ -52,9 +40,7 @@ int TcpStream::Connect(const std::string& address, std::uint16_t port, std::stri
         connecting_ = true;
         return 0;
     }
-    failure_ = why;
-    error = SystemErrorText(why);
-    return -1;
+    return why;
 }
 
 bool TcpStream::ConnectDone() {
@@ -81,13 +67,7 @@ bool TcpStream::ConnectDone() {
     return error == 0;
 }
 
-long TcpStream::Receive(std::span<std::uint8_t> into) {
-    if (!socket_)
-        return kClosed;
-    if (connecting_ && !ConnectDone())
-        return connecting_ ? 0 : kClosed;
-    if (into.empty())
-        return 0;
+long TcpStream::ReceiveWaiting(std::span<std::uint8_t> into) {
     const int n =
         ::recv(socket_.Get(), reinterpret_cast<char*>(into.data()), Clamped(into.size()), 0);
     if (n > 0)

@@ -1,6 +1,6 @@
 #include "link/os/TranscriptFile.h"
-#include "link/os/SystemError.h"
-#include "model/win32/OwnerOnlySecurity.h"
+#include "platform/OwnerOnlyFile.h"
+#include "platform/SystemError.h"
 
 #include <windows.h>
 
@@ -15,17 +15,14 @@ TranscriptFile::TranscriptFile(const std::string& path) {
         error_ = path + ": a symbolic link, not followed";
         return;
     }
-    OwnerOnlySecurity security;
     // Appending only; a name that turned into a link in the meantime is opened as the link
     // itself and refused below as no file on a disk.
-    UniqueHandle file(CreateFileW(name.c_str(), FILE_APPEND_DATA | READ_CONTROL | WRITE_DAC,
-                                  FILE_SHARE_READ, security.Attributes(), OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) {
-        error_ = path + ": " + WindowsErrorText(GetLastError());
+    OwnerOnlyFile opened = OpenOwnerOnly(name, OwnerOnlyOpen::Append);
+    if (!opened.file) {
+        error_ = path + ": " + WindowsErrorText(static_cast<unsigned long>(opened.error));
         return;
     }
-    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    UniqueHandle file = std::move(opened.file);
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(file.Get()) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(file.Get(), &info) ||
@@ -33,7 +30,7 @@ TranscriptFile::TranscriptFile(const std::string& path) {
         error_ = path + ": not a regular file";
         return;
     }
-    if (existed && !security.ApplyTo(file.Get())) {
+    if (opened.existed && !MakeOwnerOnly(file)) {
         error_ = path + ": readable by others and cannot be made private: " +
                  WindowsErrorText(GetLastError());
         return;

@@ -13,7 +13,7 @@
 #include "link/LinkHost.h"
 #include "link/os/DiscoveryReceiver.h"
 #include "link/os/ProbeTargets.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 #include "tests/link/win32/SocketTestSupport.h"
 
 namespace tunewise {

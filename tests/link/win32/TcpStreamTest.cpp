@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "link/os/SystemError.h"
 #include "link/os/TcpStream.h"
+#include "platform/SystemError.h"
 #include "tests/link/win32/SocketTestSupport.h"
 
 namespace tunewise {

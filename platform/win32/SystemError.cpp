@@ -1,4 +1,4 @@
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 // Winsock ahead of the rest of Windows.
 #include <winsock2.h>
@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <array>
+#include <cerrno>
 #include <optional>
 
 namespace tunewise {
@@ -112,6 +113,32 @@ std::string SystemErrorText(int error) {
     // The C library names no number in its text for one it lacks.
     const std::string text(buffer.data());
     return text.empty() || text == "Unknown error" ? Unknown(error) : text;
+}
+
+int ErrnoOfWindowsError(unsigned long error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
 }
 
 int LastSocketError() {

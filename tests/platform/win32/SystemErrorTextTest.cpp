@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace tunewise {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 #include <string.h>
 

@@ -2,13 +2,13 @@
 // and the fresh file then takes the target's place (ReplaceFileW keeps the replaced file's
 // permissions and attributes; a new name is moved into place with MoveFileExW). A new file
 // admits only its writer, as mode 0600 does on Linux.
-#include "configfile/AtomicFile.h"
-#include "configfile/win32/WindowsFile.h"
-#include "model/win32/OwnerOnlySecurity.h"
+#include "platform/AtomicFile.h"
+#include "platform/OwnerOnlyFile.h"
+#include "platform/SystemError.h"
 
 #include <windows.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 
 namespace tunewise {
@@ -16,27 +16,24 @@ namespace tunewise {
 namespace {
 
 std::string ErrorText(const std::string& what, const std::filesystem::path& path, DWORD error) {
-    return what + " " + path.string() + ": " + std::strerror(ErrnoOfWindowsError(error));
+    return what + " " + path.string() + ": " + SystemErrorText(ErrnoOfWindowsError(error));
 }
 
 // Creates a new file with a name no one else uses, in the target's folder.
-FileHandle CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
-                           DWORD& error) {
+UniqueHandle CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
+                             DWORD& error) {
     std::random_device seed;
     std::mt19937 generator(seed());
-    OwnerOnlySecurity security;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = target;
         temporary += ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(generator() % 1000000);
-        FileHandle file =
-            TakeFileHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, security.Attributes(),
-                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        error = GetLastError();
-        if (file || error != ERROR_FILE_EXISTS)
-            return file;
+        OwnerOnlyFile created = OpenOwnerOnly(temporary, OwnerOnlyOpen::CreateNew);
+        error = static_cast<DWORD>(created.error);
+        if (created.file || error != ERROR_FILE_EXISTS)
+            return std::move(created.file);
     }
-    return FileHandle();
+    return UniqueHandle();
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -56,14 +53,14 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
                          std::string& why) {
     std::filesystem::path temporary;
     DWORD error = 0;
-    FileHandle file = CreateTemporary(target, temporary, error);
+    UniqueHandle file = CreateTemporary(target, temporary, error);
     if (!file) {
         why = ErrorText("cannot create a file beside", target, error);
         return false;
     }
-    bool ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
     error = ok ? 0 : GetLastError();
-    file.reset();
+    file.Reset();
     if (ok) {
         const DWORD attributes = GetFileAttributesW(target.c_str());
         const bool replaces =

@@ -1,5 +1,5 @@
 // Owns one file descriptor (a file, an eventfd; on Linux also a socket) and closes it when it
-// goes. Sockets that Windows builds use too are held by UniqueSocket.
+// goes. Sockets that Windows builds use too are held by the link's UniqueSocket.
 #pragma once
 
 #include <utility>
@@ -25,6 +25,9 @@ class UniqueFd {
     explicit operator bool() const { return Valid(); }
     // Closes the descriptor held (if any) and takes `fd` instead.
     void Reset(int fd = -1);
+    // Closes now and tells whether the close itself succeeded (the last word on whether
+    // written bytes reached the file); the reason in errno when not.
+    bool Close();
 
   private:
     int fd_ = -1;

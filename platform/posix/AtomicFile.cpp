@@ -1,12 +1,12 @@
-#include "configfile/AtomicFile.h"
-#include "configfile/FileDescriptor.h"
+#include "platform/AtomicFile.h"
+#include "platform/OwnerOnlyFile.h"
+#include "platform/SystemError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 namespace tunewise {
@@ -14,11 +14,11 @@ namespace tunewise {
 namespace {
 
 std::string ErrorText(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " " + path.string() + ": " + std::strerror(error);
+    return what + " " + path.string() + ": " + SystemErrorText(error);
 }
 
 // Creates a new file with a name no one else uses, in the target's folder.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+UniqueFd CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
     std::random_device seed;
     std::mt19937 generator(seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -27,11 +27,13 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
             ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(generator() % 1000000);
         // Readable by the owner only: the file may hold a password. A replaced file gets
         // its own permissions back below.
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        OwnerOnlyFile created = OpenOwnerOnly(temporary, OwnerOnlyOpen::CreateNew);
+        if (created.file || created.error != EEXIST) {
+            errno = created.error;
+            return std::move(created.file);
+        }
     }
-    return -1;
+    return UniqueFd();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -48,9 +50,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    FileDescriptor fd(
+    const UniqueFd fd(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0)
+    if (fd)
         ::fsync(fd.Get());
 }
 
@@ -94,8 +96,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         return false;
     }
     std::filesystem::path temporary;
-    FileDescriptor fd(CreateTemporary(file, temporary));
-    if (fd.Get() < 0) {
+    UniqueFd fd = CreateTemporary(file, temporary);
+    if (!fd) {
         why = ErrorText("cannot create a file beside", file, errno);
         return false;
     }

@@ -1,5 +1,5 @@
 #include "link/os/DiscoveryReceiver.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,13 +21,11 @@ std::string Reason(const char* what) {
 
 }  // namespace
 
-int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
-    Stop();
-    error_.clear();
+bool DiscoveryReceiver::OpenSocket() {
     UniqueSocket sock = UniqueSocket::Open(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK);
     if (!sock) {
         error_ = Reason("cannot create the discovery socket");
-        return -1;
+        return false;
     }
     const int on = 1;
     setsockopt(sock.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
@@ -41,29 +39,24 @@ int DiscoveryReceiver::Start(LinkHost& owner, DatagramTap tap) {
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         error_ = Reason("cannot bind the discovery socket");
-        return -1;
+        return false;
     }
     UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!wake) {
         error_ = Reason("cannot create the discovery wake-up");
-        return -1;
+        return false;
     }
     socket_ = std::move(sock);
     wake_ = std::move(wake);
-    tap_ = std::move(tap);
-    running_ = true;
-    thread_ = std::thread([this, &owner] { Run(owner); });
-    return 0;
+    return true;
 }
 
-void DiscoveryReceiver::Stop() {
-    if (thread_.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_.Get(), &one, sizeof one);
-        thread_.join();
-    }
-    running_ = false;
-    threadId_ = 0;
+void DiscoveryReceiver::WakeThread() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_.Get(), &one, sizeof one);
+}
+
+void DiscoveryReceiver::CloseSocket() {
     socket_.Reset();
     wake_.Reset();
 }
