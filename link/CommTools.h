@@ -44,6 +44,8 @@
 
 namespace tunewise {
 
+class ConfigTransfer;
+
 // Run-time options of the links; the defaults are the tool's settings.
 struct LinkOptions {
     // Where probes go: dotted addresses and CIDR ranges up to /16, a probe to each host of a
@@ -175,13 +177,12 @@ class CommTools {
     LinkHost* discoveryOwner = nullptr;
 
     // Serial transfer state.
-    struct SerialFrameTexts {
+    struct SerialTransferTexts {
         std::string_view timeout;
-        const char* sequence;  // printf pattern: expected, then received sequence word
+        const char* sequence = nullptr;  // printf pattern: expected, then received sequence word
     };
-    // Receives one frame of a load into `frame`: Done, Timeout, SequenceError or BadCrc.
-    // `imageLoad`: a frame of the configuration (the first one carries the password).
-    TransferResult SerialReceiveFrame(int& polls, const SerialFrameTexts& texts, bool imageLoad);
+    // Drives a transfer on the serial line to its end; shows the operator its failure.
+    TransferResult RunSerialTransfer(ConfigTransfer& transfer, const SerialTransferTexts& texts);
     void WriteSerial(std::span<const std::uint8_t> bytes);
     void WriteSerial(std::string_view text);
     // Empties the receive queue; what it held goes to the transcript as dropped, saying `why`.
@@ -196,10 +197,6 @@ class CommTools {
     TransferResult RunSerialSaveConfig();
     SerialPasswordWatch passwordWatch_;
     std::string portListError_;
-    std::uint16_t imageLen = 0;
-    std::array<std::uint8_t, 4096> imageBuf{};
-    int frameFill = 0;
-    TransferFrame frame;
     // Declared before the port, whose reader thread posts through the relay into the queue.
     SerialDataRelay serialRelay;  // the reader's posts pass here on their way to serialOwner
     BufferQueue queue;
@@ -219,6 +216,10 @@ class CommTools {
     TransferResult RunEthernetLoadProductInfo();
     TransferResult RunEthernetLoadConfig();
     TransferResult RunEthernetSaveConfig();
+    // Drives a transfer on the connection to its end; shows the operator its failure and
+    // closes the connection after any but a refused save.
+    TransferResult RunTcpTransfer(ConfigTransfer& transfer, LinkHost& host,
+                                  std::string_view timeout, std::string_view frameError);
 
     // Firmware download state. fwMutex_ orders a stop request against the start and the end
     // of a download; fwStop is set only while a download runs.

@@ -9,6 +9,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
+#include "link/codec/ConfigTransfer.h"
 #include "link/codec/ProductIdentity.h"
 
 namespace tunewise {
@@ -17,17 +18,11 @@ namespace {
 
 constexpr std::uint8_t kSyncByte = 0xAA;
 constexpr std::array<std::uint8_t, 3> kSyncFollowUp = {0xAA, 0xCC, 0xCC};
-constexpr std::uint8_t kAck = 'O';
-constexpr std::uint8_t kRefusal = 'E';
-
 constexpr int kSyncAttempts = 30;
 constexpr int kSyncPauseMs = 100;
 constexpr int kFollowUpPauseMs = 50;
 constexpr int kMoreChecks = 50;
 constexpr int kMoreCheckPauseMs = 10;
-constexpr int kSavePassLimit = 2000;
-constexpr int kHalfFramePauseMs = 50;
-constexpr std::size_t kFirstHalf = 64;
 
 }  // namespace
 
@@ -67,9 +62,7 @@ void CommTools::TranscribeSerialInput(std::string_view heading, std::span<const 
 
 void CommTools::ResetTransfer() {
     DiscardSerialInput("before a transfer");
-    frameFill = 0;
     frameSeq = 0;
-    frame.SetSeq(0);
 }
 
 SerialConnectResult CommTools::SerialConnect(const std::string& portName, std::uint32_t speed) {
@@ -193,18 +186,13 @@ TransferResult CommTools::RunSerialLoadProductInfo() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     ResetTransfer();
-    WriteSerial("productinfo\n");
-    int polls = 0;
-    const SerialFrameTexts frameTexts{texts::kSerialLoadProductTimeout,
-                                      texts::kSerialLoadProductSequence};
-    if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, false);
-        result != TransferResult::Done)
-        return result;
-    WriteSerial(std::span(&kAck, 1));
-    ++frameSeq;
-    serialOwner->Post(WM_PROGRESS_STEP);
-    record_.SetProductInfo(frame.Data());
-    return TransferResult::Done;
+    ConfigTransfer transfer =
+        ConfigTransfer::Load(TransferLink::Serial, TransferKind::ProductInfo, deadline_.EndTime());
+    const TransferResult result = RunSerialTransfer(
+        transfer, {texts::kSerialLoadProductTimeout, texts::kSerialLoadProductSequence});
+    if (result == TransferResult::Done)
+        record_.SetProductInfo(transfer.Loaded());
+    return result;
 }
 
 TransferResult CommTools::SerialLoadConfig() {
@@ -218,38 +206,16 @@ TransferResult CommTools::RunSerialLoadConfig() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
     ResetTransfer();
-    WriteSerial("load\n");
-    passwordWatch_.LoadRequested();
-    imageLen = 0;
-    int polls = 0;
-    const SerialFrameTexts frameTexts{texts::kSerialLoadConfigTimeout,
-                                      texts::kSerialLoadConfigSequence};
-    for (;;) {
-        if (const TransferResult result = SerialReceiveFrame(polls, frameTexts, true);
-            result != TransferResult::Done)
-            return result;
-        ++frameSeq;
-        // A device that never marks its last frame is stopped when the buffer is full.
-        if (imageLen + FRAME_DATA_SIZE > imageBuf.size()) {
-            serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
-            return TransferResult::TooManyFrames;
-        }
-        const auto data = frame.Data();
-        std::copy(data.begin(), data.end(), imageBuf.begin() + imageLen);
-        imageLen = static_cast<std::uint16_t>(imageLen + FRAME_DATA_SIZE);
-        serialOwner->Post(WM_PROGRESS_STEP);
-        WriteSerial(std::span(&kAck, 1));
-        if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-            break;
-    }
+    // A configuration fills no more frames than its size needs, plus one.
     const std::size_t limit =
         (ProductDataStruct::GetConfigImageSize() / FRAME_DATA_SIZE + 1) * FRAME_DATA_SIZE;
-    if (imageLen > limit) {
-        serialOwner->ShowMessage(std::string(texts::kLoadConfigFrameSize));
-        return TransferResult::TooManyFrames;
-    }
-    record_.SetConfigImage(std::span(imageBuf.data(), imageLen));
-    return TransferResult::Done;
+    ConfigTransfer transfer = ConfigTransfer::Load(TransferLink::Serial, TransferKind::Config,
+                                                   deadline_.EndTime(), limit);
+    const TransferResult result = RunSerialTransfer(
+        transfer, {texts::kSerialLoadConfigTimeout, texts::kSerialLoadConfigSequence});
+    if (result == TransferResult::Done)
+        record_.SetConfigImage(transfer.Loaded());
+    return result;
 }
 
 TransferResult CommTools::SerialSaveConfig() {
@@ -263,64 +229,10 @@ TransferResult CommTools::RunSerialSaveConfig() {
         return TransferResult::NotInitialised;
     // However the device keeps the line busy, the whole save ends by this time.
     const auto giveUp = std::chrono::steady_clock::now() + options_.saveTimeLimit;
-    const ConfigImage& image = record_.GetConfigImage();
-    std::copy(image.begin(), image.end(), imageBuf.begin());
-    imageLen = static_cast<std::uint16_t>(image.size());
+    const ConfigImage image = record_.GetConfigImage();
     ResetTransfer();
-    WriteSerial("save\n");
-    std::size_t position = 0;
-    int polls = 0;
-    frame.SetSeq(0);
-
-    bool frameDue = false;
-    for (;;) {
-        // Looked at before the queue is emptied, so that an answer taken before the line went
-        // still counts.
-        const bool lineGone = !port.IsOpen();
-        const int count = queue.QueueCount();
-        if (count > 0) {
-            rxActivity = 1;
-            std::vector<std::uint8_t> batch(static_cast<std::size_t>(count));
-            for (std::uint8_t& byte : batch)
-                queue.GetByte(byte);
-            TranscribeSerialInput("serial received", batch);
-            for (const std::uint8_t byte : batch) {
-                if (byte == kAck) {
-                    if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-                        return TransferResult::Done;
-                    frameDue = true;
-                } else if (byte == kRefusal) {
-                    return TransferResult::Refused;
-                }
-            }
-        }
-        if (lineGone || ++polls > kSavePassLimit || std::chrono::steady_clock::now() >= giveUp) {
-            serialOwner->ShowMessage(std::string(texts::kSerialSaveTimeout));
-            return lineGone ? TransferResult::ConnectionLost : TransferResult::Timeout;
-        }
-        serialOwner->Pause(1);
-        if (!frameDue)
-            continue;
-        frameDue = false;
-
-        const std::size_t imageOffset = position;
-        frame =
-            TransferFrame::NextImageFrame(std::span(imageBuf.data(), imageLen), position, frameSeq);
-
-        // In two halves with a pause between; one entry in the transcript.
-        const std::span<const std::uint8_t> bytes(frame.bytes);
-        std::size_t written = port.WritePort(bytes.first(kFirstHalf));
-        serialOwner->Pause(kHalfFramePauseMs);
-        written += port.WritePort(bytes.subspan(kFirstHalf));
-        if (transcript_.Active()) {
-            std::string heading = "serial sent frame " + std::to_string(frameSeq - 1) +
-                                  " of the configuration, in two writes";
-            if (written != bytes.size())
-                heading += " (" + std::to_string(written) + " bytes of it written)";
-            transcript_.Dump(heading, bytes, SecretInImageFrame(imageOffset));
-        }
-        serialOwner->Pause(1);
-    }
+    ConfigTransfer transfer = ConfigTransfer::Save(TransferLink::Serial, giveUp, image);
+    return RunSerialTransfer(transfer, {texts::kSerialSaveTimeout});
 }
 
 void CommTools::SerialDisconnect() {

@@ -9,6 +9,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkTexts.h"
+#include "link/codec/ConfigTransfer.h"
 #include "link/codec/ProductIdentity.h"
 #include "link/codec/ReplyBuffer.h"
 #include "link/os/SystemError.h"
@@ -18,18 +19,10 @@ namespace tunewise {
 namespace {
 
 constexpr std::string_view kEnterConfig = "sfmvjwm\n";
-constexpr std::string_view kProductInfoRequest = "productinfo\n";
-constexpr std::string_view kLoadRequest = "load\n";
-constexpr std::string_view kSaveRequest = "save\n";
-constexpr std::uint8_t kAck = 'O';
-constexpr std::uint8_t kRefuse = 'E';
 
 constexpr std::size_t kMinGreeting = 26;
 constexpr int kGreetingIdlePasses = 12;
 constexpr int kLoginIdlePasses = 22;
-constexpr int kTransferIdlePasses = 2002;
-constexpr std::size_t kLeadIn = 18;  // before the first frame of a reply; not looked at
-constexpr std::size_t kImageRoom = 8 * FRAME_DATA_SIZE;
 
 // A message with the system's reason for it on a second line, when there is one.
 std::string WithReason(std::string_view message, const std::string& reason) {
@@ -71,10 +64,6 @@ void Send(TcpStream& socket, Transcript& transcript, std::string_view text) {
          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void SendByte(TcpStream& socket, Transcript& transcript, std::uint8_t byte) {
-    Send(socket, transcript, std::span<const std::uint8_t>(&byte, 1));
-}
-
 // One receive whose bytes are dropped: whatever the device sent unasked.
 void DiscardWaiting(TcpStream& socket, Transcript& transcript) {
     std::array<std::uint8_t, 4096> scratch{};
@@ -85,86 +74,25 @@ void DiscardWaiting(TcpStream& socket, Transcript& transcript) {
     }
 }
 
-// Where a frame's reply is written to the transcript: its name, and, for a frame of the
-// configuration, its position in the load (the first carries the password).
-struct FrameNote {
-    std::string what;
-    std::optional<std::size_t> imagePosition;
-};
-
-// The reply that brought (or should have brought) a frame: the lead-in, the frame and anything
-// behind it, the password masked when it is the configuration's first frame. A first frame
-// that could not be checked (cut short, bad CRC) may hold it anywhere from byte 18 of the
-// reply on: with the lead-in of the wrong length, the frame stands elsewhere.
-void TranscribeReply(Transcript& transcript, const FrameNote& note,
-                     std::span<const std::uint8_t> reply, std::size_t leadIn, bool checked,
-                     std::string_view failure) {
-    if (!transcript.Active())
-        return;
-    std::optional<std::uint16_t> seq;
-    if (reply.size() >= leadIn + 2)
-        seq = static_cast<std::uint16_t>(reply[leadIn] | reply[leadIn + 1] << 8);
-    FrameSecret secret;
-    if (note.imagePosition && IsFirstImageFrame(*note.imagePosition, seq)) {
-        if (checked) {
-            secret = SecretInImageFrame(0);
-            for (ByteRange& range : secret)
-                range.offset += leadIn;
-        } else {
-            secret[0] = PasswordInUncheckedFrame(reply.size());
-        }
-    }
-    std::string heading = "tcp received " + note.what;
-    if (!failure.empty())
-        heading += " (" + std::string(failure) + ")";
-    transcript.Dump(heading, reply, secret);
-}
-
-struct FrameTexts {
-    std::string_view timeout;
-    std::string_view frameError;
-};
-
-// Collects one frame of a reply into `reply` (starting `leadIn` bytes in) and checks its CRC.
-// On failure the device gets 'E', the operator the text, and the socket is closed. A
-// connection that ended fails at once, with the time-out's text. The reply goes to the
-// transcript once it is whole or has failed, so that no receive's boundary cuts through what
-// the transcript must mask.
-TransferResult ReceiveFrame(TcpStream& socket, LinkHost& host, Transcript& transcript,
-                            const OperationDeadline& deadline, std::span<std::uint8_t> reply,
-                            std::size_t& count, std::size_t leadIn, int pauseMs,
-                            const FrameTexts& texts, const FrameNote& note, TransferFrame& frame) {
-    int idlePasses = 0;
-    for (;;) {
-        const long n = socket.Receive(reply.subspan(count));
-        if (n > 0) {
-            count += static_cast<std::size_t>(n);
-            idlePasses = 0;
-        }
-        if (count >= leadIn + FRAME_SIZE)
+// The transcript's heading for bytes a transfer received.
+std::string TcpReceivedHeading(const TransferStep& step) {
+    if (step.as == ReceivedAs::Answers)
+        return "tcp received";
+    std::string heading = "tcp received " + (step.frame ? "frame " + std::to_string(*step.frame) +
+                                                              " of the configuration"
+                                                        : std::string("the product information"));
+    switch (step.problem) {
+        case ReceivedProblem::LineEnded:
+            return heading + " (connection ended)";
+        case ReceivedProblem::TimedOut:
+            return heading + " (timed out)";
+        case ReceivedProblem::BadCrc:
+            return heading + " (CRC error)";
+        case ReceivedProblem::SequenceError:
+        case ReceivedProblem::None:
             break;
-        if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses || deadline.Passed()) {
-            TranscribeReply(transcript, note, reply.first(count), leadIn, false,
-                            n == TcpStream::kClosed ? "connection ended" : "timed out");
-            SendByte(socket, transcript, kRefuse);
-            host.ShowMessage(WithTimeLimit(texts.timeout, deadline));
-            socket.Close();
-            return n == TcpStream::kClosed ? TransferResult::ConnectionLost
-                                           : TransferResult::Timeout;
-        }
-        host.Pause(pauseMs);
     }
-    std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(leadIn), FRAME_SIZE,
-                frame.bytes.begin());
-    const bool crcOk = frame.CrcOk();
-    TranscribeReply(transcript, note, reply.first(count), leadIn, crcOk, crcOk ? "" : "CRC error");
-    if (!crcOk) {
-        SendByte(socket, transcript, kRefuse);
-        host.ShowMessage(std::string(texts.frameError));
-        socket.Close();
-        return TransferResult::BadCrc;
-    }
-    return TransferResult::Done;
+    return heading;
 }
 
 enum class PhaseEnd { Keyword, Refused, Silent };
@@ -373,19 +301,14 @@ TransferResult CommTools::RunEthernetLoadProductInfo() {
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     DiscardWaiting(tcpSocket, transcript_);
-    std::array<std::uint8_t, 4096> reply{};
-    std::size_t count = 0;
-    Send(tcpSocket, transcript_, kProductInfoRequest);
-    const FrameTexts frameTexts{texts::kEthernetLoadProductTimeout,
-                                texts::kEthernetLoadProductFrameError};
-    const FrameNote note{"the product information", std::nullopt};
-    if (const TransferResult result = ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply,
-                                                   count, kLeadIn, 1, frameTexts, note, frame);
+    ConfigTransfer transfer =
+        ConfigTransfer::Load(TransferLink::Tcp, TransferKind::ProductInfo, deadline_.EndTime());
+    if (const TransferResult result =
+            RunTcpTransfer(transfer, host, texts::kEthernetLoadProductTimeout,
+                           texts::kEthernetLoadProductFrameError);
         result != TransferResult::Done)
         return result;
-    SendByte(tcpSocket, transcript_, kAck);
-    host.Post(WM_PROGRESS_STEP);
-    record_.SetProductInfo(frame.Data());
+    record_.SetProductInfo(transfer.Loaded());
     host.Post(WM_CONFIG_LOADED);
     DiscardWaiting(tcpSocket, transcript_);
     return TransferResult::Done;
@@ -403,38 +326,14 @@ TransferResult CommTools::RunEthernetLoadConfig() {
         return TransferResult::NotInitialised;
     LinkHost& host = *serialOwner;
     DiscardWaiting(tcpSocket, transcript_);
-    std::array<std::uint8_t, 2048> reply{};
-    std::array<std::uint8_t, kImageRoom> image{};
-    std::size_t count = 0;
-    std::size_t length = 0;
-    Send(tcpSocket, transcript_, kLoadRequest);
-    const FrameTexts frameTexts{texts::kEthernetLoadConfigTimeout,
-                                texts::kEthernetLoadConfigFrameError};
-    for (std::size_t leadIn = kLeadIn, position = 0;; leadIn = 0, ++position) {
-        const FrameNote note{"frame " + std::to_string(position) + " of the configuration",
-                             position};
-        if (const TransferResult result =
-                ReceiveFrame(tcpSocket, host, transcript_, deadline_, reply, count, leadIn, 10,
-                             frameTexts, note, frame);
-            result != TransferResult::Done)
-            return result;
-        if (length + FRAME_DATA_SIZE > image.size()) {
-            // More frames than a configuration can have: refuse rather than overrun.
-            SendByte(tcpSocket, transcript_, kRefuse);
-            host.ShowMessage(std::string(texts::kLoadConfigFrameSize));
-            tcpSocket.Close();
-            return TransferResult::TooManyFrames;
-        }
-        std::copy(frame.Data().begin(), frame.Data().end(),
-                  image.begin() + static_cast<std::ptrdiff_t>(length));
-        length += FRAME_DATA_SIZE;
-        SendByte(tcpSocket, transcript_, kAck);
-        count = 0;  // bytes beyond the frame are dropped
-        host.Post(WM_PROGRESS_STEP);
-        if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-            break;
-    }
-    record_.SetConfigImage(std::span<const std::uint8_t>(image.data(), length));
+    ConfigTransfer transfer =
+        ConfigTransfer::Load(TransferLink::Tcp, TransferKind::Config, deadline_.EndTime());
+    if (const TransferResult result =
+            RunTcpTransfer(transfer, host, texts::kEthernetLoadConfigTimeout,
+                           texts::kEthernetLoadConfigFrameError);
+        result != TransferResult::Done)
+        return result;
+    record_.SetConfigImage(transfer.Loaded());
     host.Post(WM_CONFIG_LOADED);
     DiscardWaiting(tcpSocket, transcript_);
     return TransferResult::Done;
@@ -460,57 +359,82 @@ TransferResult CommTools::EthernetSaveConfig() {
 TransferResult CommTools::RunEthernetSaveConfig() {
     if (serialOwner == nullptr)
         return TransferResult::NotInitialised;
-    LinkHost& host = *serialOwner;
     // However often the device sends bytes that are not an answer, the whole save ends by
     // this time.
     const auto giveUp = std::chrono::steady_clock::now() + options_.saveTimeLimit;
     const ConfigImage image = record_.GetConfigImage();
     DiscardWaiting(tcpSocket, transcript_);
-    std::array<std::uint8_t, 4096> reply{};
-    std::size_t count = 0;
-    std::size_t position = 0;
-    Send(tcpSocket, transcript_, kSaveRequest);
-    frameSeq = 0;
-    frame.SetSeq(0);
-    int idlePasses = 0;
+    ConfigTransfer transfer = ConfigTransfer::Save(TransferLink::Tcp, giveUp, image);
+    const TransferResult result =
+        RunTcpTransfer(transfer, *serialOwner, texts::kEthernetSaveTimeout, {});
+    frameSeq = transfer.Sequence();
+    return result;
+}
+
+TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& host,
+                                         std::string_view timeout, std::string_view frameError) {
+    using Clock = std::chrono::steady_clock;
+    std::array<std::uint8_t, 4096> received{};
     for (;;) {
-        const long n = tcpSocket.Receive(std::span<std::uint8_t>(reply).subspan(count));
-        if (n > 0) {
-            count += static_cast<std::size_t>(n);
-            idlePasses = 0;
-        }
-        bool frameDue = false;
-        if (count > 0) {
-            transcript_.Dump("tcp received", std::span(reply).first(count));
-            // The first byte of the batch decides; the rest of it is dropped.
-            const std::uint8_t first = reply[0];
-            count = 0;
-            if (first >= kAck) {
-                if ((frame.Seq() & FRAME_LAST_BIT) != 0)
-                    return TransferResult::Done;
-                frameDue = true;
-            } else if (first >= kRefuse) {
-                return TransferResult::Refused;
+        const Clock::time_point now = Clock::now();
+        const TransferStep step = transfer.Next(now);
+        switch (step.kind) {
+            case TransferStep::Kind::Send:
+                if (step.frame) {
+                    Send(tcpSocket, transcript_, step.bytes,
+                         "tcp sent frame " + std::to_string(*step.frame) + " of the configuration",
+                         step.secret);
+                } else {
+                    Send(tcpSocket, transcript_, step.bytes);
+                }
+                break;
+            case TransferStep::Kind::Received:
+                // Written once the reply is whole or has failed, so that no receive's boundary
+                // cuts through what the transcript must mask.
+                if (transcript_.Active())
+                    transcript_.Dump(TcpReceivedHeading(step), step.bytes, step.secret);
+                break;
+            case TransferStep::Kind::Progress:
+                host.Post(WM_PROGRESS_STEP);
+                break;
+            case TransferStep::Kind::Wait:
+                host.Pause(static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(step.until - now).count()));
+                break;
+            case TransferStep::Kind::Receive: {
+                const std::span<std::uint8_t> room =
+                    std::span(received).first(std::min(received.size(), transfer.Room()));
+                const long n = tcpSocket.Receive(room);
+                transfer.Feed(room.first(n > 0 ? static_cast<std::size_t>(n) : 0), Clock::now(),
+                              n == TcpStream::kClosed);
+                break;
             }
-        }
-        if (!frameDue) {
-            if (n == TcpStream::kClosed || ++idlePasses >= kTransferIdlePasses ||
-                std::chrono::steady_clock::now() >= giveUp) {
-                host.ShowMessage(std::string(texts::kEthernetSaveTimeout));
+            case TransferStep::Kind::Done:
+                return TransferResult::Done;
+            case TransferStep::Kind::Failed:
+                switch (step.failure) {
+                    case TransferFailure::Timeout:
+                    case TransferFailure::ConnectionLost:
+                        host.ShowMessage(WithTimeLimit(timeout, deadline_));
+                        break;
+                    case TransferFailure::BadCrc:
+                        host.ShowMessage(std::string(frameError));
+                        break;
+                    case TransferFailure::TooManyFrames:
+                        host.ShowMessage(std::string(texts::kLoadConfigFrameSize));
+                        break;
+                    case TransferFailure::SequenceError:
+                        break;
+                    case TransferFailure::Refused:
+                        return TransferResult::Refused;
+                }
                 tcpSocket.Close();
-                return n == TcpStream::kClosed ? TransferResult::ConnectionLost
-                                               : TransferResult::Timeout;
-            }
-            host.Pause(1);
-            continue;
+                return step.failure == TransferFailure::ConnectionLost
+                           ? TransferResult::ConnectionLost
+                       : step.failure == TransferFailure::Timeout ? TransferResult::Timeout
+                       : step.failure == TransferFailure::BadCrc  ? TransferResult::BadCrc
+                                                                  : TransferResult::TooManyFrames;
         }
-        const std::size_t imageOffset = position;
-        frame = TransferFrame::NextImageFrame(image, position, frameSeq);
-        Send(tcpSocket, transcript_, frame.bytes,
-             "tcp sent frame " + std::to_string(frameSeq - 1) + " of the configuration",
-             SecretInImageFrame(imageOffset));
-        host.Post(WM_PROGRESS_STEP);
-        host.Pause(1);
     }
 }
 
