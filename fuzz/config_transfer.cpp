@@ -1,6 +1,6 @@
 // The configuration transfer's state machine, driven as a link drives it with whatever a
-// device may send. Input: byte 0 picks the link, the transfer and whether a deadline bounds
-// it; a save takes its image's length from byte 1 and the image from the bytes after it.
+// device may send. Input: byte 0 picks the link, the transfer and how near its deadline is;
+// a save takes its image's length from byte 1 and the image from the bytes after it.
 // The rest is what arrives at each receive, one run after another: a length byte and that
 // many bytes, 0xFF for a line or connection that ends, 0xFE and three bytes (sequence word,
 // filler) for a frame with a good CRC. After the script, the device is silent.
@@ -58,13 +58,12 @@ void Drive(TransferLink link, TransferKind kind, bool bounded, std::span<const s
            std::span<const std::uint8_t> scriptBytes) {
     const Clock::time_point start{};
     constexpr std::size_t kImageLimit = 7 * FRAME_DATA_SIZE;
-    ConfigTransfer transfer =
-        kind == TransferKind::Save
-            ? ConfigTransfer::Save(link, start + std::chrono::seconds(3), image)
-            : ConfigTransfer::Load(
-                  link, kind,
-                  bounded ? std::optional(start + std::chrono::milliseconds(700)) : std::nullopt,
-                  kImageLimit);
+    // Every transfer here has a near deadline: the silence of thousands of passes that ends
+    // one without it (the unit tests' business) would make each run too slow to fuzz.
+    const auto deadline = start + std::chrono::milliseconds(bounded ? 5 : 60);
+    ConfigTransfer transfer = kind == TransferKind::Save
+                                  ? ConfigTransfer::Save(link, deadline, image)
+                                  : ConfigTransfer::Load(link, kind, deadline, kImageLimit);
     const std::vector<Arrival> script = ReadScript(scriptBytes);
     std::size_t next = 0;
     Clock::time_point now = start;
@@ -72,7 +71,6 @@ void Drive(TransferLink link, TransferKind kind, bool bounded, std::span<const s
     std::vector<std::uint8_t> sentFrames;  // a save: the frames' bytes, halves joined
     std::size_t framesSent = 0;
     bool lastSent = false;
-    // A save that the device never answers ends by its limit; a load by its passes.
     for (int steps = 0;; ++steps) {
         fuzz::Check(steps < 200000, "a transfer ends");
         const TransferStep step = transfer.Next(now);

@@ -1,3 +1,7 @@
+// The tool's side of the Ethernet configuration session: connect, greeting, login, and the
+// configuration transfers over the connection.
+#include "link/session/TcpSession.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -7,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "link/CommTools.h"
 #include "link/LinkTexts.h"
 #include "link/codec/ConfigTransfer.h"
 #include "link/codec/ProductIdentity.h"
@@ -173,29 +176,28 @@ void TranscribeLoginAnswer(Transcript& transcript, const ReplyBuffer& reply, Pha
 
 }  // namespace
 
-void CommTools::InitSocket() {
-    tcpSocket.Open();
-}
+TcpSession::TcpSession(SessionContext& context, std::uint32_t& frameSeq)
+    : context_(context), frameSeq_(frameSeq) {}
 
-EthernetConnectResult CommTools::EthernetConnect(const std::string& address) {
+EthernetConnectResult TcpSession::Connect(const std::string& address) {
     constexpr std::string_view kOperation = "Ethernet connect";
-    transcript_.Note("begin Ethernet connect to " + address + ":" +
-                     std::to_string(options_.tcpPort));
-    const OperationBound bound(deadline_, options_.operationTimeLimit);
-    return Ended(kOperation, RunEthernetConnect(address));
+    context_.transcript.Note("begin Ethernet connect to " + address + ":" +
+                             std::to_string(context_.options.tcpPort));
+    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
+    return context_.Ended(kOperation, RunConnect(address));
 }
 
-EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) {
-    if (serialOwner == nullptr)
+EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
+    if (context_.host == nullptr)
         return EthernetConnectResult::NotInitialised;
-    LinkHost& host = *serialOwner;
-    tcpSocket.Close();
-    ethernetConnectDetail_ = {};
+    LinkHost& host = *context_.host;
+    socket_.Close();
+    connectDetail_ = {};
     std::string why;
-    if (tcpSocket.Connect(address, options_.tcpPort, why) != 0) {
-        ethernetConnectDetail_.reason = why;
+    if (socket_.Connect(address, context_.options.tcpPort, why) != 0) {
+        connectDetail_.reason = why;
         host.ShowMessage(WithReason(texts::kEthernetConnectFailed, why));
-        tcpSocket.Close();
+        socket_.Close();
         return EthernetConnectResult::ConnectFailed;
     }
 
@@ -203,176 +205,171 @@ EthernetConnectResult CommTools::RunEthernetConnect(const std::string& address) 
     ReplyBuffer reply;
     reply.Clear();
     for (int idlePasses = 0; idlePasses < kGreetingIdlePasses;) {
-        const long n = tcpSocket.Receive(reply.Room());
+        const long n = socket_.Receive(reply.Room());
         if (n > 0) {
             reply.Added(static_cast<std::size_t>(n));
             idlePasses = 0;
         }
-        if (n == TcpStream::kClosed || deadline_.Passed())
+        if (n == TcpStream::kClosed || context_.deadline.Passed())
             break;
         host.Pause(100);
         host.Post(WM_PROGRESS_STEP);
         ++idlePasses;
     }
-    TranscribeLoginReply(transcript_, "greeting", reply);
+    TranscribeLoginReply(context_.transcript, "greeting", reply);
     if (reply.Count() < kMinGreeting) {
         // A connect that failed (nothing listening, no route) or never completed says why.
-        const int failure =
-            tcpSocket.Connecting() ? TcpStream::TimedOutError() : tcpSocket.Failure();
-        ethernetConnectDetail_ = {SystemReason(failure), reply.Count()};
-        if (failure == 0 && deadline_.Passed())
-            ethernetConnectDetail_.reason = texts::TimeLimitReason(deadline_.Limit());
+        const int failure = socket_.Connecting() ? TcpStream::TimedOutError() : socket_.Failure();
+        connectDetail_ = {SystemReason(failure), reply.Count()};
+        if (failure == 0 && context_.deadline.Passed())
+            connectDetail_.reason = texts::TimeLimitReason(context_.deadline.Limit());
         if (failure != 0)
             host.ShowMessage(WithReason(texts::kEthernetConnectFailed, SystemReason(failure)));
-        tcpSocket.Close();
+        socket_.Close();
         return EthernetConnectResult::NoGreeting;
     }
 
     const auto asked = OperationDeadline::Clock::now();
     const std::optional<std::string> password = host.AskPassword();
-    deadline_.Exclude(OperationDeadline::Clock::now() - asked);
+    context_.deadline.Exclude(OperationDeadline::Clock::now() - asked);
     if (!password) {
-        tcpSocket.Close();
+        socket_.Close();
         return EthernetConnectResult::Cancelled;
     }
 
-    Send(tcpSocket, transcript_, kEnterConfig);
+    Send(socket_, context_.transcript, kEnterConfig);
     reply.Clear();
-    const PhaseEnd prompt = AwaitReply(tcpSocket, host, deadline_, reply, "Password", {}, false);
-    TranscribeLoginReply(transcript_, "password prompt", reply);
+    const PhaseEnd prompt =
+        AwaitReply(socket_, host, context_.deadline, reply, "Password", {}, false);
+    TranscribeLoginReply(context_.transcript, "password prompt", reply);
     if (prompt != PhaseEnd::Keyword) {
-        ethernetConnectDetail_.reason = SystemReason(tcpSocket.Failure());
+        connectDetail_.reason = SystemReason(socket_.Failure());
         host.ShowMessage(WithTimeLimit(
-            WithReason(texts::kEthernetConnectTimeout, SystemReason(tcpSocket.Failure())),
-            deadline_));
-        tcpSocket.Close();
+            WithReason(texts::kEthernetConnectTimeout, SystemReason(socket_.Failure())),
+            context_.deadline));
+        socket_.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
 
     host.Post(WM_PROGRESS_STEP);
-    SendLoginLine(tcpSocket, transcript_, *password);
+    SendLoginLine(socket_, context_.transcript, *password);
     reply.Clear();
-    const PhaseEnd answer = AwaitReply(tcpSocket, host, deadline_, reply, "S00", "ERR", true);
-    TranscribeLoginAnswer(transcript_, reply, answer);
+    const PhaseEnd answer = AwaitReply(socket_, host, context_.deadline, reply, "S00", "ERR", true);
+    TranscribeLoginAnswer(context_.transcript, reply, answer);
     switch (answer) {
         case PhaseEnd::Keyword:
             break;
         case PhaseEnd::Refused:
             return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
-            host.ShowMessage(WithTimeLimit(texts::kEthernetNoLoginAnswer, deadline_));
-            tcpSocket.Close();
+            host.ShowMessage(WithTimeLimit(texts::kEthernetNoLoginAnswer, context_.deadline));
+            socket_.Close();
             return EthernetConnectResult::NoLoginAnswer;
     }
 
-    if (EthernetLoadProductInfo() != TransferResult::Done)
+    if (LoadProductInfo() != TransferResult::Done)
         return EthernetConnectResult::ProductInfoFailed;
     host.Post(WM_PROGRESS_STEP);
     host.Pause(100);
-    if (EthernetLoadConfig() != TransferResult::Done)
+    if (LoadConfig() != TransferResult::Done)
         return EthernetConnectResult::ConfigFailed;
 
-    switch (CheckProductIdentity(record_)) {
+    switch (ReportProductIdentity(context_.record, host, texts::kEthernetProductRefusal)) {
         case ProductIdentity::Supported:
             return EthernetConnectResult::Connected;
         case ProductIdentity::UnknownCompany:
-            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownCompany));
             return EthernetConnectResult::UnknownCompany;
         case ProductIdentity::UnknownProduct:
-            host.ShowMessage(std::string(texts::kEthernetProductRefusal.unknownProduct));
-            return EthernetConnectResult::UnknownProduct;
+            break;
         case ProductIdentity::FirmwareNotSupported:
-            host.ShowMessage(std::string(texts::kEthernetProductRefusal.firmwareNotSupported) +
-                             std::string(settings::kMakerWebAddress));
             return EthernetConnectResult::FirmwareNotSupported;
     }
     return EthernetConnectResult::UnknownProduct;
 }
 
-TransferResult CommTools::EthernetLoadProductInfo() {
+TransferResult TcpSession::LoadProductInfo() {
     constexpr std::string_view kOperation = "Ethernet load product information";
-    transcript_.Note("begin " + std::string(kOperation));
-    const OperationBound bound(deadline_, options_.operationTimeLimit);
-    return Ended(kOperation, RunEthernetLoadProductInfo());
+    context_.transcript.Note("begin " + std::string(kOperation));
+    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
+    return context_.Ended(kOperation, RunLoadProductInfo());
 }
 
-TransferResult CommTools::RunEthernetLoadProductInfo() {
-    if (serialOwner == nullptr)
+TransferResult TcpSession::RunLoadProductInfo() {
+    if (context_.host == nullptr)
         return TransferResult::NotInitialised;
-    LinkHost& host = *serialOwner;
-    DiscardWaiting(tcpSocket, transcript_);
-    ConfigTransfer transfer =
-        ConfigTransfer::Load(TransferLink::Tcp, TransferKind::ProductInfo, deadline_.EndTime());
+    LinkHost& host = *context_.host;
+    DiscardWaiting(socket_, context_.transcript);
+    ConfigTransfer transfer = ConfigTransfer::Load(TransferLink::Tcp, TransferKind::ProductInfo,
+                                                   context_.deadline.EndTime());
     if (const TransferResult result =
-            RunTcpTransfer(transfer, host, texts::kEthernetLoadProductTimeout,
-                           texts::kEthernetLoadProductFrameError);
+            RunTransfer(transfer, host, texts::kEthernetLoadProductTimeout,
+                        texts::kEthernetLoadProductFrameError);
         result != TransferResult::Done)
         return result;
-    record_.SetProductInfo(transfer.Loaded());
+    context_.record.SetProductInfo(transfer.Loaded());
     host.Post(WM_CONFIG_LOADED);
-    DiscardWaiting(tcpSocket, transcript_);
+    DiscardWaiting(socket_, context_.transcript);
     return TransferResult::Done;
 }
 
-TransferResult CommTools::EthernetLoadConfig() {
+TransferResult TcpSession::LoadConfig() {
     constexpr std::string_view kOperation = "Ethernet load configuration";
-    transcript_.Note("begin " + std::string(kOperation));
-    const OperationBound bound(deadline_, options_.operationTimeLimit);
-    return Ended(kOperation, RunEthernetLoadConfig());
+    context_.transcript.Note("begin " + std::string(kOperation));
+    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
+    return context_.Ended(kOperation, RunLoadConfig());
 }
 
-TransferResult CommTools::RunEthernetLoadConfig() {
-    if (serialOwner == nullptr)
+TransferResult TcpSession::RunLoadConfig() {
+    if (context_.host == nullptr)
         return TransferResult::NotInitialised;
-    LinkHost& host = *serialOwner;
-    DiscardWaiting(tcpSocket, transcript_);
+    LinkHost& host = *context_.host;
+    DiscardWaiting(socket_, context_.transcript);
     ConfigTransfer transfer =
-        ConfigTransfer::Load(TransferLink::Tcp, TransferKind::Config, deadline_.EndTime());
-    if (const TransferResult result =
-            RunTcpTransfer(transfer, host, texts::kEthernetLoadConfigTimeout,
-                           texts::kEthernetLoadConfigFrameError);
+        ConfigTransfer::Load(TransferLink::Tcp, TransferKind::Config, context_.deadline.EndTime());
+    if (const TransferResult result = RunTransfer(transfer, host, texts::kEthernetLoadConfigTimeout,
+                                                  texts::kEthernetLoadConfigFrameError);
         result != TransferResult::Done)
         return result;
-    record_.SetConfigImage(transfer.Loaded());
+    context_.record.SetConfigImage(transfer.Loaded());
     host.Post(WM_CONFIG_LOADED);
-    DiscardWaiting(tcpSocket, transcript_);
+    DiscardWaiting(socket_, context_.transcript);
     return TransferResult::Done;
 }
 
-TransferResult CommTools::EthernetLoad() {
+TransferResult TcpSession::Load() {
     constexpr std::string_view kOperation = "Ethernet load";
-    transcript_.Note("begin " + std::string(kOperation));
-    const OperationBound bound(deadline_, options_.operationTimeLimit);
-    if (const TransferResult result = EthernetLoadProductInfo(); result != TransferResult::Done)
-        return Ended(kOperation, result);
-    if (serialOwner != nullptr)
-        serialOwner->Pause(100);
-    return Ended(kOperation, EthernetLoadConfig());
+    context_.transcript.Note("begin " + std::string(kOperation));
+    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
+    if (const TransferResult result = LoadProductInfo(); result != TransferResult::Done)
+        return context_.Ended(kOperation, result);
+    if (context_.host != nullptr)
+        context_.host->Pause(100);
+    return context_.Ended(kOperation, LoadConfig());
 }
 
-TransferResult CommTools::EthernetSaveConfig() {
+TransferResult TcpSession::SaveConfig() {
     constexpr std::string_view kOperation = "Ethernet save configuration";
-    transcript_.Note("begin " + std::string(kOperation));
-    return Ended(kOperation, RunEthernetSaveConfig());
+    context_.transcript.Note("begin " + std::string(kOperation));
+    return context_.Ended(kOperation, RunSaveConfig());
 }
 
-TransferResult CommTools::RunEthernetSaveConfig() {
-    if (serialOwner == nullptr)
+TransferResult TcpSession::RunSaveConfig() {
+    if (context_.host == nullptr)
         return TransferResult::NotInitialised;
     // However often the device sends bytes that are not an answer, the whole save ends by
     // this time.
-    const auto giveUp = std::chrono::steady_clock::now() + options_.saveTimeLimit;
-    const ConfigImage image = record_.GetConfigImage();
-    DiscardWaiting(tcpSocket, transcript_);
+    const auto giveUp = std::chrono::steady_clock::now() + context_.options.saveTimeLimit;
+    const ConfigImage image = context_.record.GetConfigImage();
+    DiscardWaiting(socket_, context_.transcript);
     ConfigTransfer transfer = ConfigTransfer::Save(TransferLink::Tcp, giveUp, image);
     const TransferResult result =
-        RunTcpTransfer(transfer, *serialOwner, texts::kEthernetSaveTimeout, {});
-    frameSeq = transfer.Sequence();
+        RunTransfer(transfer, *context_.host, texts::kEthernetSaveTimeout, {});
+    frameSeq_ = transfer.Sequence();
     return result;
 }
 
-TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& host,
-                                         std::string_view timeout, std::string_view frameError) {
+TransferResult TcpSession::RunTransfer(ConfigTransfer& transfer, LinkHost& host,
+                                       std::string_view timeout, std::string_view frameError) {
     using Clock = std::chrono::steady_clock;
     std::array<std::uint8_t, 4096> received{};
     for (;;) {
@@ -381,18 +378,18 @@ TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& hos
         switch (step.kind) {
             case TransferStep::Kind::Send:
                 if (step.frame) {
-                    Send(tcpSocket, transcript_, step.bytes,
+                    Send(socket_, context_.transcript, step.bytes,
                          "tcp sent frame " + std::to_string(*step.frame) + " of the configuration",
                          step.secret);
                 } else {
-                    Send(tcpSocket, transcript_, step.bytes);
+                    Send(socket_, context_.transcript, step.bytes);
                 }
                 break;
             case TransferStep::Kind::Received:
                 // Written once the reply is whole or has failed, so that no receive's boundary
                 // cuts through what the transcript must mask.
-                if (transcript_.Active())
-                    transcript_.Dump(TcpReceivedHeading(step), step.bytes, step.secret);
+                if (context_.transcript.Active())
+                    context_.transcript.Dump(TcpReceivedHeading(step), step.bytes, step.secret);
                 break;
             case TransferStep::Kind::Progress:
                 host.Post(WM_PROGRESS_STEP);
@@ -404,7 +401,7 @@ TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& hos
             case TransferStep::Kind::Receive: {
                 const std::span<std::uint8_t> room =
                     std::span(received).first(std::min(received.size(), transfer.Room()));
-                const long n = tcpSocket.Receive(room);
+                const long n = socket_.Receive(room);
                 transfer.Feed(room.first(n > 0 ? static_cast<std::size_t>(n) : 0), Clock::now(),
                               n == TcpStream::kClosed);
                 break;
@@ -415,7 +412,7 @@ TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& hos
                 switch (step.failure) {
                     case TransferFailure::Timeout:
                     case TransferFailure::ConnectionLost:
-                        host.ShowMessage(WithTimeLimit(timeout, deadline_));
+                        host.ShowMessage(WithTimeLimit(timeout, context_.deadline));
                         break;
                     case TransferFailure::BadCrc:
                         host.ShowMessage(std::string(frameError));
@@ -428,7 +425,7 @@ TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& hos
                     case TransferFailure::Refused:
                         return TransferResult::Refused;
                 }
-                tcpSocket.Close();
+                socket_.Close();
                 return step.failure == TransferFailure::ConnectionLost
                            ? TransferResult::ConnectionLost
                        : step.failure == TransferFailure::Timeout ? TransferResult::Timeout
@@ -438,11 +435,11 @@ TransferResult CommTools::RunTcpTransfer(ConfigTransfer& transfer, LinkHost& hos
     }
 }
 
-void CommTools::EthernetDisconnect() {
-    const bool wasOpen = tcpSocket.IsOpen();
-    tcpSocket.Close();
+void TcpSession::Disconnect() {
+    const bool wasOpen = socket_.IsOpen();
+    socket_.Close();
     if (wasOpen)
-        transcript_.Note("Ethernet disconnect: connection closed");
+        context_.transcript.Note("Ethernet disconnect: connection closed");
 }
 
 }  // namespace tunewise
