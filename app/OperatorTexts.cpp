@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
 

@@ -34,6 +34,8 @@ class OperationDeadline {
     }
 
     bool Passed() const { return end_ && Clock::now() >= *end_; }
+    // When the running operation ends (none: no operation running).
+    std::optional<Clock::time_point> EndTime() const { return end_; }
     // What the running operation may last.
     std::chrono::milliseconds Limit() const { return limit_; }
 

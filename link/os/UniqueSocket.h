@@ -33,7 +33,7 @@ class UniqueSocket {
     UniqueSocket& operator=(const UniqueSocket&) = delete;
 
     // A new socket (socket(2) arguments) that child processes do not inherit. Invalid when
-    // the system refuses, the reason in LastSocketError() (link/os/SystemError.h).
+    // the system refuses, the reason in LastSocketError() (platform/SystemError.h).
     static UniqueSocket Open(int family, int type, int protocol = 0);
 
     NativeSocket Get() const { return socket_; }

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "SerialTestSupport.h"
+#include "link/codec/BufferQueue.h"
+#include "link/os/COMPort.h"
 
 namespace tunewise {
 namespace {

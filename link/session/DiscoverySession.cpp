@@ -1,12 +1,14 @@
+// Ethernet discovery: starting the receiver, sending probes, stopping.
+#include "link/session/DiscoverySession.h"
+
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "link/CommTools.h"
 #include "link/os/ProbeTargets.h"
 #include "link/os/SocketAddress.h"
-#include "link/os/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace tunewise {
 
@@ -31,50 +33,50 @@ std::string AddressText(const sockaddr_in& address) {
 
 }  // namespace
 
-DiscoveryStartResult CommTools::StartDiscovery(LinkHost& owner) {
-    ReportTranscriptFailure(owner);
-    transcript_.Note("begin discovery start");
-    discoveryOwner = &owner;
-    probeError.clear();
+DiscoveryStartResult DiscoverySession::Start(LinkHost& owner) {
+    context_.ReportTranscriptFailure(owner);
+    context_.transcript.Note("begin discovery start");
+    probeError_.clear();
     probeReport_.clear();
     DiscoveryReceiver::DatagramTap tap;
-    if (transcript_.Active()) {
+    if (context_.transcript.Active()) {
         // Runs on the receiver's thread, which the receiver joins before the transcript goes.
         tap = [this](const sockaddr_in& from, std::span<const std::uint8_t> bytes,
                      std::size_t length) {
             if (length == DiscoveryReceiver::kAnswerSize) {
-                transcript_.Dump("discovery answer from " + AddressText(from), bytes);
+                context_.transcript.Dump("discovery answer from " + AddressText(from), bytes);
                 return;
             }
-            transcript_.Dump("discovery datagram from " + AddressText(from) + " of " +
-                                 std::to_string(length) + " bytes, not an answer (dropped)" +
-                                 (length > bytes.size() ? "; its start" : ""),
-                             bytes);
+            context_.transcript.Dump("discovery datagram from " + AddressText(from) + " of " +
+                                         std::to_string(length) +
+                                         " bytes, not an answer (dropped)" +
+                                         (length > bytes.size() ? "; its start" : ""),
+                                     bytes);
         };
     }
-    if (discovery.Start(owner, std::move(tap)) != 0) {
-        probeError = discovery.Error();
-        transcript_.Note("discovery not started: " + probeError);
-        return Ended("discovery start", DiscoveryStartResult::Failed);
+    if (receiver_.Start(owner, std::move(tap)) != 0) {
+        probeError_ = receiver_.Error();
+        context_.transcript.Note("discovery not started: " + probeError_);
+        return context_.Ended("discovery start", DiscoveryStartResult::Failed);
     }
-    return Ended("discovery start", DiscoveryStartResult::Started);
+    return context_.Ended("discovery start", DiscoveryStartResult::Started);
 }
 
-ProbeResult CommTools::SendProbe() {
-    std::memcpy(probeBuf.data() + 2, kProbeText.data(), kProbeText.size());
-    probeBuf[2 + kProbeText.size()] = 0;
+ProbeResult DiscoverySession::SendProbe() {
+    std::memcpy(probe_.data() + 2, kProbeText.data(), kProbeText.size());
+    probe_[2 + kProbeText.size()] = 0;
     probeReport_.clear();
-    if (!discovery.Running()) {
-        probeError = discovery.Error().empty() ? "discovery is not running" : discovery.Error();
-        transcript_.Note("discovery probe not sent: " + probeError);
+    if (!receiver_.Running()) {
+        probeError_ = receiver_.Error().empty() ? "discovery is not running" : receiver_.Error();
+        context_.transcript.Note("discovery probe not sent: " + probeError_);
         return ProbeResult::NotRunning;
     }
     std::string error;
-    const auto targets =
-        ProbeTargets::List(options_.discoveryAddresses, options_.discoveryPort, error);
+    const auto targets = ProbeTargets::List(context_.options.discoveryAddresses,
+                                            context_.options.discoveryPort, error);
     if (!targets) {
-        probeError = error;
-        transcript_.Note("discovery probe not sent: " + probeError);
+        probeError_ = error;
+        context_.transcript.Note("discovery probe not sent: " + probeError_);
         return ProbeResult::BadAddress;
     }
     const auto queueDeadline = std::chrono::steady_clock::now() + kSendQueueWait;
@@ -86,9 +88,9 @@ ProbeResult CommTools::SendProbe() {
         const std::uint32_t hosts = target.addresses.Count();
         for (std::uint32_t i = 0; i < hosts; ++i) {
             const sockaddr_in to = target.At(i);
-            int result = discovery.SendTo(probeBuf, to);
-            while (DiscoveryReceiver::QueueFull(result) && discovery.WaitWritable(queueDeadline))
-                result = discovery.SendTo(probeBuf, to);
+            int result = receiver_.SendTo(probe_, to);
+            while (DiscoveryReceiver::QueueFull(result) && receiver_.WaitWritable(queueDeadline))
+                result = receiver_.SendTo(probe_, to);
             if (result == 0) {
                 ++entry.sent;
                 continue;
@@ -101,23 +103,23 @@ ProbeResult CommTools::SendProbe() {
             }
         }
         anySent = anySent || entry.sent > 0;
-        transcript_.Note("discovery probe of " + std::to_string(probeBuf.size()) +
-                         " bytes: " + entry.Summary());
+        context_.transcript.Note("discovery probe of " + std::to_string(probe_.size()) +
+                                 " bytes: " + entry.Summary());
         probeReport_.push_back(std::move(entry));
     }
-    probeError.clear();
+    probeError_.clear();
     if (!anySent) {
         for (const ProbeDestinationReport& entry : probeReport_)
-            probeError += (probeError.empty() ? "" : "; ") + entry.Summary();
+            probeError_ += (probeError_.empty() ? "" : "; ") + entry.Summary();
     }
     return anySent ? ProbeResult::Sent : ProbeResult::NotSent;
 }
 
-void CommTools::StopDiscovery() {
-    const bool wasRunning = discovery.Running();
-    discovery.Stop();
+void DiscoverySession::Stop() {
+    const bool wasRunning = receiver_.Running();
+    receiver_.Stop();
     if (wasRunning)
-        transcript_.Note("discovery stopped");
+        context_.transcript.Note("discovery stopped");
 }
 
 }  // namespace tunewise

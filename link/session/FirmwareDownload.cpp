@@ -1,13 +1,13 @@
+#include "link/session/FirmwareDownload.h"
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 
-#include "link/CommTools.h"
+#include "link/FirmwareImageTable.h"
 #include "link/codec/FirmwareBlock.h"
 
-// Firmware download into the device's boot loader: wait for its ready signal (two zero bytes),
-// then send the image block by block; each block is answered with a two-byte word.
 namespace tunewise {
 
 namespace {
@@ -29,106 +29,122 @@ enum class FirmwareState { WaitingForReady, SendingBlock, WaitingForAnswer };
 
 }  // namespace
 
-std::uint16_t CommTools::TakeBootLoaderWord() {
+// The longest StopAndWait waits for a stopped download to return; a stop ends one within
+// milliseconds, so this is reached only by a caller that never returns from its host.
+constexpr auto kDownloadEndWait = std::chrono::seconds(5);
+
+FirmwareDownload::FirmwareDownload(SessionContext& context, SerialSession& serial,
+                                   std::atomic<std::uint8_t>& rxActivity)
+    : context_(context), serial_(serial), rxActivity_(rxActivity) {}
+
+void FirmwareDownload::StopAndWait() {
+    std::unique_lock lock(mutex_);
+    if (busy_) {
+        stop_.Set();
+        serial_.Relay().Wake();
+        idle_.wait_for(lock, kDownloadEndWait, [this] { return !busy_; });
+    }
+}
+
+std::uint16_t FirmwareDownload::TakeBootLoaderWord() {
     std::array<std::uint8_t, 2> word{};
-    queue.GetByte(word[0]);
-    queue.GetByte(word[1]);
-    if (transcript_.Active())
-        TranscribeSerialInput("serial received boot loader answer", word);
-    DiscardSerialInput("behind the boot loader's answer");
+    serial_.Queue().GetByte(word[0]);
+    serial_.Queue().GetByte(word[1]);
+    if (context_.transcript.Active())
+        serial_.TranscribeInput("serial received boot loader answer", word);
+    serial_.DiscardInput("behind the boot loader's answer");
     return static_cast<std::uint16_t>(word[0] | word[1] << 8);
 }
 
 // One pass's wait: up to 1 ms (never past `giveUp`), ended early by the next received burst,
 // a stop request or a line that went away.
-void CommTools::WaitFirmwarePass(std::uint64_t seen, int queued, Clock::time_point giveUp) {
+void FirmwareDownload::WaitPass(std::uint64_t seen, int queued, Clock::time_point giveUp) {
     const auto deadline = std::min(Clock::now() + kPass, giveUp);
     for (;;) {
         const auto now = Clock::now();
-        if (now >= deadline || fwStop.IsSet() || port.LineLost()) {
+        if (now >= deadline || stop_.IsSet() || serial_.Port().LineLost()) {
             return;
         }
         const auto slice = std::min<Clock::duration>(deadline - now, kPassSlice);
-        if (serialRelay.WaitFor(seen, std::chrono::ceil<std::chrono::microseconds>(slice)) ||
-            queue.QueueCount() != queued) {
+        if (serial_.Relay().WaitFor(seen, std::chrono::ceil<std::chrono::microseconds>(slice)) ||
+            serial_.Queue().QueueCount() != queued) {
             return;
         }
     }
 }
 
 // A download runs alone; a stop request made from here on applies to it.
-bool CommTools::BeginFirmwareRun() {
-    std::lock_guard lock(fwMutex_);
-    if (fwBusy_) {
+bool FirmwareDownload::BeginRun() {
+    std::lock_guard lock(mutex_);
+    if (busy_) {
         return false;
     }
-    fwBusy_ = true;
-    fwStop.Clear();
+    busy_ = true;
+    stop_.Clear();
     return true;
 }
 
 // The stop request, if any, goes with the download it stopped. The notification is made under
 // the lock: a destructor waiting for the end cannot go on before this thread lets go of it.
-void CommTools::EndFirmwareRun() {
-    std::lock_guard lock(fwMutex_);
-    fwStop.Clear();
-    fwBusy_ = false;
-    fwIdle_.notify_all();
+void FirmwareDownload::EndRun() {
+    std::lock_guard lock(mutex_);
+    stop_.Clear();
+    busy_ = false;
+    idle_.notify_all();
 }
 
-FirmwareResult CommTools::DownloadFirmware(int imageIndex) {
-    if (!BeginFirmwareRun()) {
+FirmwareResult FirmwareDownload::Run(int imageIndex) {
+    if (!BeginRun()) {
         return FirmwareResult::Busy;
     }
     struct RunEnd {
-        CommTools& comm;
-        ~RunEnd() { comm.EndFirmwareRun(); }
+        FirmwareDownload& download;
+        ~RunEnd() { download.EndRun(); }
     } runEnd{*this};
-    const std::span<const std::uint8_t> image = imageIndex == kFirmwareFileImage
-                                                    ? std::span<const std::uint8_t>(fwFile)
-                                                    : GetImageData(imageIndex);
+    const std::span<const std::uint8_t> image =
+        imageIndex == kFileImage ? std::span<const std::uint8_t>(file_) : GetImageData(imageIndex);
     constexpr std::string_view kOperation = "firmware download";
-    transcript_.Note(
+    context_.transcript.Note(
         "begin firmware download of " +
-        (imageIndex == kFirmwareFileImage ? std::string("the image file")
-                                          : "image " + std::to_string(imageIndex)) +
+        (imageIndex == kFileImage ? std::string("the image file")
+                                  : "image " + std::to_string(imageIndex)) +
         ", " + std::to_string(image.size()) + " bytes in " +
         std::to_string(
             image.empty() ? 0 : FirmwareBlockCount(static_cast<std::uint32_t>(image.size()))) +
         " blocks");
-    return Ended(kOperation, RunDownloadFirmware(image));
+    return context_.Ended(kOperation, RunImage(image));
 }
 
-FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> image) {
+FirmwareResult FirmwareDownload::RunImage(std::span<const std::uint8_t> image) {
     if (image.empty()) {
         return FirmwareResult::NoImage;
     }
-    if (!port.IsOpen()) {
+    if (!serial_.Port().IsOpen()) {
         return FirmwareResult::PortClosed;
     }
     const FirmwareBlocks blocks(image);
     const std::uint16_t lastBlock = blocks.Last();
-    fwBlocksTotal.store(blocks.Count());
-    fwBlocksSent.store(0);
+    blocksTotal_.store(blocks.Count());
+    blocksSent_.store(0);
 
     FirmwareState state = FirmwareState::WaitingForReady;
     std::uint16_t b = 0;
     std::uint16_t sentField = 0;
     auto giveUp = Clock::now() + kIdleLimit;
     int resendRequests = 0;
-    DiscardSerialInput("before the download");
+    serial_.DiscardInput("before the download");
     for (;;) {
-        if (fwStop.IsSet()) {
+        if (stop_.IsSet()) {
             return FirmwareResult::Stopped;
         }
-        if (port.LineLost()) {
+        if (serial_.Port().LineLost()) {
             return FirmwareResult::PortClosed;
         }
         switch (state) {
             case FirmwareState::WaitingForReady: {
-                const int count = queue.QueueCount();
+                const int count = serial_.Queue().QueueCount();
                 if (count > 2) {
-                    DiscardSerialInput("waiting for the boot loader");
+                    serial_.DiscardInput("waiting for the boot loader");
                 } else if (count == 2 && TakeBootLoaderWord() == 0) {
                     b = 0;
                     resendRequests = 0;
@@ -137,26 +153,26 @@ FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> imag
                 break;
             }
             case FirmwareState::SendingBlock: {
-                rxActivity.store(1);
-                DiscardSerialInput("before a block");
+                rxActivity_.store(1);
+                serial_.DiscardInput("before a block");
                 const FirmwareBlock block = blocks.Block(b);
                 sentField = block.Seq();
-                const std::size_t written = port.WritePort(block.bytes, &fwStop);
+                const std::size_t written = serial_.Port().WritePort(block.bytes, &stop_);
                 giveUp = Clock::now() + kIdleLimit;
-                if (transcript_.Active()) {
+                if (context_.transcript.Active()) {
                     // The block's bytes are the image's; the transcript says which went.
-                    transcript_.Note("serial sent firmware block " + std::to_string(b) + ", " +
-                                     std::to_string(written) + " of " +
-                                     std::to_string(block.bytes.size()) + " bytes");
+                    context_.transcript.Note("serial sent firmware block " + std::to_string(b) +
+                                             ", " + std::to_string(written) + " of " +
+                                             std::to_string(block.bytes.size()) + " bytes");
                 }
-                fwBlocksSent.store(b + 1u);
+                blocksSent_.store(b + 1u);
                 state = FirmwareState::WaitingForAnswer;
                 break;
             }
             case FirmwareState::WaitingForAnswer: {
-                const int count = queue.QueueCount();
+                const int count = serial_.Queue().QueueCount();
                 if (count > 2) {
-                    DiscardSerialInput("waiting for the block's answer");
+                    serial_.DiscardInput("waiting for the block's answer");
                 } else if (count == 2) {
                     const std::uint16_t word = TakeBootLoaderWord();
                     const unsigned nibble = word & 0xF000u;
@@ -184,16 +200,16 @@ FirmwareResult CommTools::RunDownloadFirmware(std::span<const std::uint8_t> imag
             return FirmwareResult::NoAnswer;
         }
         // A block goes out at once; an answer already waiting is taken at once.
-        const std::uint64_t seen = serialRelay.Generation();
-        const int queued = queue.QueueCount();
+        const std::uint64_t seen = serial_.Relay().Generation();
+        const int queued = serial_.Queue().QueueCount();
         if (state != FirmwareState::SendingBlock && queued != 2) {
-            WaitFirmwarePass(seen, queued, giveUp);
+            WaitPass(seen, queued, giveUp);
         }
     }
 }
 
-FirmwareFileResult CommTools::LoadFirmwareFile(const std::string& path, std::string& error) {
-    if (std::lock_guard lock(fwMutex_); fwBusy_) {
+FirmwareFileResult FirmwareDownload::LoadFile(const std::string& path, std::string& error) {
+    if (std::lock_guard lock(mutex_); busy_) {
         error = "a firmware download is running";
         return FirmwareFileResult::Busy;
     }
@@ -218,35 +234,17 @@ FirmwareFileResult CommTools::LoadFirmwareFile(const std::string& path, std::str
         error = path + ": an image file must hold 1 byte to 512 KiB";
         return FirmwareFileResult::BadSize;
     }
-    fwFile = std::move(bytes);
+    file_ = std::move(bytes);
     return FirmwareFileResult::Loaded;
 }
 
-void CommTools::StopFirmwareDownload() {
-    std::lock_guard lock(fwMutex_);
-    if (!fwBusy_) {
+void FirmwareDownload::Stop() {
+    std::lock_guard lock(mutex_);
+    if (!busy_) {
         return;  // no download to stop; a later one must not inherit the request
     }
-    fwStop.Set();
-    serialRelay.Wake();
-}
-
-SerialOpenResult CommTools::OpenSerialForFirmware(const std::string& portName) {
-    transcript_.Note("begin serial open for a firmware download on " + portName + " at " +
-                     std::to_string(settings::kFirmwareBaudRate) + " bit/s");
-    passwordWatch_.Reset();
-    const SerialOpenResult result = port.OpenPort(portName, settings::kFirmwareBaudRate) == 1
-                                        ? SerialOpenResult::Opened
-                                        : SerialOpenResult::Failed;
-    if (result == SerialOpenResult::Failed)
-        transcript_.Note("serial port not opened: " + port.LastError());
-    return Ended("serial open for a firmware download", result);
-}
-
-void CommTools::CloseSerialForFirmware() {
-    port.ClosePort();
-    passwordWatch_.Reset();
-    transcript_.Note("serial port closed after the firmware download");
+    stop_.Set();
+    serial_.Relay().Wake();
 }
 
 }  // namespace tunewise
