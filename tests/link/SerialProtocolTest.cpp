@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "SerialTestSupport.h"
 #include "link/codec/BufferQueue.h"
@@ -370,23 +372,47 @@ TEST(SerialProtocol, LineThatGoesAwayFailsTheTransferAtOnce) {
 // between them (and the first write's 66.7 ms on the line before it: WriteWaitsForTheLine).
 // The device's clock starts when it reads the first half, which may be late, so only the
 // pause is held as a lower bound.
+// Each frame of a save goes in two writes, 64 bytes and then the other 68, with the line's
+// pause between them. The pause is seen from the tool's side, so that the check does not depend
+// on how soon the device's reader runs: while the tool pauses it writes nothing, so what the
+// device has by then is all the tool wrote before the pause.
 TEST(SerialProtocol, SaveWritesEachFrameInTwoHalvesPausedForTheLine) {
-    SerialRig rig;
-    ASSERT_EQ(rig.Connect(), SerialConnectResult::Connected);
-    rig.record.SetConfigImage(Edited(rig.device.Image()));
-    const std::size_t start = rig.simPort->Received().size() + 5;  // past "save\n"
-    ASSERT_EQ(rig.comm.SerialSaveConfig(), TransferResult::Done);
-    ASSERT_GE(rig.simPort->Received().size(), start + 7 * 132);
-    const auto halfGap = 50ms;
-    for (std::size_t k = 0; k < 7; ++k) {
-        SCOPED_TRACE(k);
-        const std::size_t frame = start + 132 * k;
-        const auto firstHalfEnd = rig.simPort->ArrivalOf(frame + 63);
-        const auto secondHalf = rig.simPort->ArrivalOf(frame + 64);
-        // The halves are 64 and 68 bytes, with the line's pause between them. (Only the pause
-        // is checked: how long a half takes to cross depends on how busy the machine is.)
-        EXPECT_GE(secondHalf - firstHalfEnd, halfGap);
-    }
+    class PauseWatch : public test::PassHost {
+      public:
+        void Pause(int milliseconds) override {
+            if (port != nullptr && milliseconds > 1) {
+                const std::size_t expected = start + 132 * heldAtPauses.size() + 64;
+                const auto deadline = std::chrono::steady_clock::now() + 10s;
+                while (port->Received().size() < expected &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(1ms);
+                heldAtPauses.push_back(port->Received().size());
+            }
+            test::PassHost::Pause(milliseconds);
+        }
+        const sim::SimSerialPort* port = nullptr;  // set for the save only
+        std::size_t start = 0;
+        std::vector<std::size_t> heldAtPauses;  // bytes the device had at each line pause
+    };
+    sim::SimDevice device;
+    sim::SimSerialPort simPort(device);
+    ASSERT_TRUE(simPort.Start()) << simPort.Error();
+    PauseWatch host;
+    ProductDataStruct record;
+    CommTools comm(record);
+    comm.InitSerial(host);
+    ASSERT_EQ(comm.SerialConnect(simPort.Path(), 9600), SerialConnectResult::Connected);
+    record.SetConfigImage(Edited(device.Image()));
+    host.start = simPort.Received().size() + 5;  // past "save\n"
+    host.port = &simPort;
+    ASSERT_EQ(comm.SerialSaveConfig(), TransferResult::Done);
+    host.port = nullptr;
+    std::vector<std::size_t> expected;
+    for (std::size_t k = 0; k < 7; ++k)
+        expected.push_back(host.start + 132 * k + 64);
+    EXPECT_EQ(host.heldAtPauses, expected);
+    comm.SerialDisconnect();
+    simPort.Stop();
 }
 
 // Called in any order, nothing dereferences a host that InitSerial never named.
