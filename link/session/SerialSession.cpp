@@ -140,11 +140,9 @@ void SerialSession::ResetTransfer() {
 }
 
 SerialConnectResult SerialSession::Connect(const std::string& portName, std::uint32_t speed) {
-    constexpr std::string_view kOperation = "serial connect";
-    context_.transcript.Note("begin serial connect on " + portName + " at " +
-                             std::to_string(speed) + " bit/s");
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunConnect(portName, speed));
+    return context_.Bounded(
+        "serial connect", [&] { return RunConnect(portName, speed); },
+        "begin serial connect on " + portName + " at " + std::to_string(speed) + " bit/s");
 }
 
 SerialConnectResult SerialSession::RunConnect(const std::string& portName, std::uint32_t speed) {
@@ -184,10 +182,7 @@ SerialConnectResult SerialSession::RunConnect(const std::string& portName, std::
 }
 
 HandshakeResult SerialSession::Handshake() {
-    constexpr std::string_view kOperation = "serial handshake";
-    context_.transcript.Note("begin " + std::string(kOperation));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunHandshake());
+    return context_.Bounded("serial handshake", [this] { return RunHandshake(); });
 }
 
 HandshakeResult SerialSession::RunHandshake() {
@@ -245,10 +240,8 @@ HandshakeResult SerialSession::RunHandshake() {
 }
 
 TransferResult SerialSession::LoadProductInfo() {
-    constexpr std::string_view kOperation = "serial load product information";
-    context_.transcript.Note("begin " + std::string(kOperation));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunLoadProductInfo());
+    return context_.Bounded("serial load product information",
+                            [this] { return RunLoadProductInfo(); });
 }
 
 TransferResult SerialSession::RunLoadProductInfo() {
@@ -265,10 +258,7 @@ TransferResult SerialSession::RunLoadProductInfo() {
 }
 
 TransferResult SerialSession::LoadConfig() {
-    constexpr std::string_view kOperation = "serial load configuration";
-    context_.transcript.Note("begin " + std::string(kOperation));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunLoadConfig());
+    return context_.Bounded("serial load configuration", [this] { return RunLoadConfig(); });
 }
 
 TransferResult SerialSession::RunLoadConfig() {

@@ -47,6 +47,15 @@ struct SessionContext {
         return result;
     }
 
+    // Runs one connect or load under the operation time limit: `begin` (the operation's name
+    // when empty) and the result go to the transcript.
+    template <typename Run>
+    auto Bounded(std::string_view operation, Run run, std::string_view begin = {}) {
+        transcript.Note(begin.empty() ? "begin " + std::string(operation) : std::string(begin));
+        const OperationBound bound(deadline, options.operationTimeLimit);
+        return Ended(operation, run());
+    }
+
   private:
     std::atomic<bool> transcriptFailureShown_{false};
 };

@@ -180,11 +180,9 @@ TcpSession::TcpSession(SessionContext& context, std::uint32_t& frameSeq)
     : context_(context), frameSeq_(frameSeq) {}
 
 EthernetConnectResult TcpSession::Connect(const std::string& address) {
-    constexpr std::string_view kOperation = "Ethernet connect";
-    context_.transcript.Note("begin Ethernet connect to " + address + ":" +
-                             std::to_string(context_.options.tcpPort));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunConnect(address));
+    return context_.Bounded(
+        "Ethernet connect", [&] { return RunConnect(address); },
+        "begin Ethernet connect to " + address + ":" + std::to_string(context_.options.tcpPort));
 }
 
 EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
@@ -288,10 +286,8 @@ EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
 }
 
 TransferResult TcpSession::LoadProductInfo() {
-    constexpr std::string_view kOperation = "Ethernet load product information";
-    context_.transcript.Note("begin " + std::string(kOperation));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunLoadProductInfo());
+    return context_.Bounded("Ethernet load product information",
+                            [this] { return RunLoadProductInfo(); });
 }
 
 TransferResult TcpSession::RunLoadProductInfo() {
@@ -313,10 +309,7 @@ TransferResult TcpSession::RunLoadProductInfo() {
 }
 
 TransferResult TcpSession::LoadConfig() {
-    constexpr std::string_view kOperation = "Ethernet load configuration";
-    context_.transcript.Note("begin " + std::string(kOperation));
-    const OperationBound bound(context_.deadline, context_.options.operationTimeLimit);
-    return context_.Ended(kOperation, RunLoadConfig());
+    return context_.Bounded("Ethernet load configuration", [this] { return RunLoadConfig(); });
 }
 
 TransferResult TcpSession::RunLoadConfig() {
