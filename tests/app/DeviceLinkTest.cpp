@@ -11,21 +11,14 @@
 #include "sim/RecordingHost.h"
 #include "sim/SimSerialPort.h"
 #include "sim/SimTcpSession.h"
+#include "tests/link/TcpTestSupport.h"
 
 namespace tunewise {
 namespace {
 
 using sim::SimTcpSession;
 
-// Real pauses, except while the device waits for the tool: then a pause can bring nothing.
-class DeviceAwareHost : public sim::RecordingHost {
-  public:
-    const SimTcpSession* device = nullptr;
-    void Pause(int milliseconds) override {
-        SetRealPauses(device == nullptr || !device->AwaitingTool());
-        RecordingHost::Pause(milliseconds);
-    }
-};
+using test::DeviceAwareHost;
 
 class EthernetLinkTest : public ::testing::Test {
   protected:
