@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/SystemError.h"
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
+#include "platform/SystemError.h"
 
 namespace tunewise::texts {
 

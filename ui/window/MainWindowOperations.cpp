@@ -38,9 +38,7 @@ constexpr int kProgressStep = 10;
 constexpr int kSearchTicks = 25;
 
 PictureSet Look(const char* name, const char* pressed, const char* disabled) {
-    const auto path = [](const char* file) {
-        return QString::fromLatin1(file);
-    };
+    const auto path = [](const char* file) { return QString::fromLatin1(file); };
     const QString normal = path(name);
     return {normal, path(pressed), normal, path(disabled)};
 }

@@ -56,8 +56,7 @@ PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char*
 PictureSet Pictures(const char* name, const char* pressedName = nullptr,
                     const char* disabledName = nullptr) {
     const auto path = [](const char* look, const char* state) {
-        return QStringLiteral("%1_%2")
-            .arg(QLatin1String(look), QLatin1String(state));
+        return QStringLiteral("%1_%2").arg(QLatin1String(look), QLatin1String(state));
     };
     const QString normal = path(name, "normal");
     return {normal, path(pressedName != nullptr ? pressedName : name, "pressed"), normal,
