@@ -1,7 +1,9 @@
 #include "history/HistoryStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -417,6 +419,33 @@ TEST_F(HistoryStoreTest, GitsLeftoverLockFilesDoNotBlockTheNextRecording) {
     EXPECT_FALSE(result->Unchanged());
     EXPECT_EQ(store.Log()->size(), 2u);
     ExpectRepositorySound();
+}
+
+TEST_F(HistoryStoreTest, ALockHeldPastTheDeadlineIsAnErrorAndNoVersion) {
+    ASSERT_TRUE(OpenStore().Record(DeviceRecord(kMac), Message("one")));
+    const HistoryOptions hurried{.lockDeadline = std::chrono::milliseconds(200)};
+    auto store = HistoryStore::Open(dir_, hurried);
+    ASSERT_TRUE(store);
+    ProductDataStruct next = DeviceRecord(kMac);
+    next.SetIp({10, 0, 0, 2});
+
+    // Another process's recording holds the folder's lock and does not let go.
+    const int held = ::open((dir_ / "tunewise.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto waited = store->Record(next, Message("two"));
+    auto opened = HistoryStore::Open(dir_, hurried);
+    const std::size_t versions = store->Log()->size();  // reading needs no lock
+    ::close(held);
+
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.Error().kind, HistoryError::Kind::LockTimeout) << waited.Error().reason;
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.Error().kind, HistoryError::Kind::LockTimeout) << opened.Error().reason;
+    EXPECT_EQ(versions, 1u);
+    auto after = store->Record(next, Message("two"));
+    ASSERT_TRUE(after) << after.Error().reason;
+    EXPECT_FALSE(after->Unchanged());
 }
 
 TEST_F(HistoryStoreTest, ThePasswordIsInNoObjectOfTheRepository) {
