@@ -1,0 +1,113 @@
+// The history on Windows: the repository through libgit2 alone (no git program), the folder's
+// lock through LockFileEx.
+#include "history/HistoryStore.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../HistoryTestRecords.h"
+
+namespace tunewise {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DeviceRecord;
+using testing::ScrambledRecord;
+
+constexpr Mac kMac = {0x00, 0x1B, 0x51, 0x27, 0x04, 0xA1};
+
+class WindowsHistoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("tunewise-history-" + std::to_string(random()));
+        fs::create_directories(root_);
+        dir_ = root_ / "history";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        // git makes its objects read-only.
+        for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+        fs::remove_all(root_, ignored);
+    }
+    fs::path root_;
+    fs::path dir_;
+};
+
+TEST_F(WindowsHistoryTest, RecordsLogsAndLoadsByteForByte) {
+    auto store = HistoryStore::Open(dir_);
+    ASSERT_TRUE(store) << store.Error().reason;
+    ProductDataStruct device = ScrambledRecord(kMac, 4, "secret");
+    auto first = store->Record(device, {.subject = "one"});
+    ASSERT_TRUE(first) << first.Error().reason;
+    ASSERT_FALSE(first->Unchanged());
+    EXPECT_TRUE(store->Record(device, {.subject = "again"})->Unchanged());
+    device.SetIp({10, 0, 0, 9});
+    ASSERT_TRUE(store->Record(device, {.subject = "two"}));
+
+    auto log = store->Log(kMac);
+    ASSERT_TRUE(log) << log.Error().reason;
+    ASSERT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->back(), *first->version);
+    auto resolved = store->Resolve(first->version->id.substr(0, 8));
+    ASSERT_TRUE(resolved) << resolved.Error().reason;
+    auto loaded = store->Load(*resolved);
+    ASSERT_TRUE(loaded) << loaded.Error().reason;
+    ProductDataStruct restored = DeviceRecord(kMac, "kept");
+    ApplyVersion(loaded->content, restored);
+    ProductDataStruct expected = ScrambledRecord(kMac, 4, "kept");
+    EXPECT_EQ(restored.GetConfigImage(), expected.GetConfigImage());
+    EXPECT_EQ(loaded->text.find("secret"), std::string::npos);
+}
+
+TEST_F(WindowsHistoryTest, ThreadsRecordingAtOnceLoseNoVersion) {
+    constexpr int kThreads = 16;
+    ASSERT_TRUE(HistoryStore::Open(dir_));
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto store = HistoryStore::Open(dir_, {.lockDeadline = std::chrono::minutes(2)});
+            if (!store) {
+                errors[t] = store.Error().reason;
+                return;
+            }
+            ProductDataStruct device = DeviceRecord(kMac);
+            device.SetUnicastPort(static_cast<std::uint16_t>(1000 + t));
+            auto result = store->Record(device, {.subject = "thread"});
+            if (!result || result->Unchanged())
+                errors[t] = result ? "unchanged" : result.Error().reason;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(errors[t], "") << "thread " << t;
+    EXPECT_EQ(HistoryStore::Open(dir_)->Log()->size(), std::size_t{kThreads});
+}
+
+TEST_F(WindowsHistoryTest, ALockHeldPastTheDeadlineIsAnError) {
+    auto store = HistoryStore::Open(dir_, {.lockDeadline = std::chrono::milliseconds(200)});
+    ASSERT_TRUE(store) << store.Error().reason;
+    const HANDLE held = CreateFileW((dir_ / "tunewise.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    auto result = store->Record(DeviceRecord(kMac), {.subject = "blocked"});
+    CloseHandle(held);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.Error().kind, HistoryError::Kind::LockTimeout) << result.Error().reason;
+    EXPECT_TRUE(store->Record(DeviceRecord(kMac), {.subject = "free"}));
+}
+
+}  // namespace
+}  // namespace tunewise
