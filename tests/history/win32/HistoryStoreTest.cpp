@@ -62,8 +62,12 @@ TEST_F(WindowsHistoryTest, RecordsLogsAndLoadsByteForByte) {
     ASSERT_TRUE(loaded) << loaded.Error().reason;
     ProductDataStruct restored = DeviceRecord(kMac, "kept");
     ApplyVersion(loaded->content, restored);
-    ProductDataStruct expected = ScrambledRecord(kMac, 4, "kept");
-    EXPECT_EQ(restored.GetConfigImage(), expected.GetConfigImage());
+    // Every byte is the first version's but the password's, which stay the device's.
+    ConfigImage expected = ScrambledRecord(kMac, 4, "secret").GetConfigImage();
+    const ConfigImage kept = DeviceRecord(kMac, "kept").GetConfigImage();
+    std::copy_n(kept.begin() + layout::kTelnetPw, layout::kTelnetPwLen,
+                expected.begin() + layout::kTelnetPw);
+    EXPECT_EQ(restored.GetConfigImage(), expected);
     EXPECT_EQ(loaded->text.find("secret"), std::string::npos);
 }
 
