@@ -454,14 +454,15 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
     if (!fs::exists(directory, error)) {
         if (directory.has_parent_path())
             fs::create_directories(directory.parent_path(), error);
+        if (const int made = MakeOwnerOnlyDirectory(directory);
+            made != 0 && !fs::exists(directory)) {
 #ifdef _WIN32
-        fs::create_directory(directory, error);
+            const std::string why = WindowsErrorText(static_cast<unsigned long>(made));
 #else
-        if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-            return Failure(HistoryError::Kind::Io, directory,
-                           "cannot be created: " + SystemErrorText(errno));
-        }
+            const std::string why = SystemErrorText(made);
 #endif
+            return Failure(HistoryError::Kind::Io, directory, "cannot be created: " + why);
+        }
     }
     if (auto refused = CheckFolder(directory))
         return *refused;

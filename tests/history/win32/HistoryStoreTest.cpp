@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <random>
 #include <set>
@@ -69,6 +72,44 @@ TEST_F(WindowsHistoryTest, RecordsLogsAndLoadsByteForByte) {
                 expected.begin() + layout::kTelnetPw);
     EXPECT_EQ(restored.GetConfigImage(), expected);
     EXPECT_EQ(loaded->text.find("secret"), std::string::npos);
+}
+
+// The folder admits the user who made it alone (and the system itself).
+TEST_F(WindowsHistoryTest, MakesAFolderItsOwnerAloneMayUse) {
+    ASSERT_TRUE(HistoryStore::Open(dir_));
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    CloseHandle(token);
+    const PSID owner = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(dir_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &dacl, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    ASSERT_NE(dacl, nullptr) << "no access list: everyone may read the folder";
+    bool ownerAdmitted = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &ace));
+        auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (entry->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        const PSID sid = &entry->SidStart;
+        wchar_t* text = nullptr;
+        ConvertSidToStringSidW(sid, &text);
+        const std::wstring name = text != nullptr ? text : L"?";
+        LocalFree(text);
+        ownerAdmitted = ownerAdmitted || EqualSid(sid, owner);
+        EXPECT_TRUE(EqualSid(sid, owner) || name == L"S-1-5-18")
+            << "the folder admits " << std::string(name.begin(), name.end());
+    }
+    EXPECT_TRUE(ownerAdmitted);
+    LocalFree(descriptor);
 }
 
 TEST_F(WindowsHistoryTest, ThreadsRecordingAtOnceLoseNoVersion) {
