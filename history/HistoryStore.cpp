@@ -470,6 +470,11 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
     if (error)
         return Failure(HistoryError::Kind::Io, given, "cannot be read: " + error.message());
 
+    // A folder of other things is left as it is: not even the lock file is put in it.
+    if (!IsEmptyButLock(directory) && !fs::exists(directory / "HEAD", error)) {
+        return Failure(HistoryError::Kind::Refused, directory,
+                       "holds other files and is not a configuration history");
+    }
     auto state = std::make_unique<State>(State{directory, std::move(options)});
     auto lock = FolderLock::Take(directory, state->Deadline());
     if (!lock)
