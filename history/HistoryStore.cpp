@@ -115,10 +115,14 @@ class FolderLock {
   public:
     static HistoryResult<FolderLock> Take(const fs::path& directory,
                                           std::chrono::steady_clock::time_point deadline) {
-        std::timed_mutex& mutex = MutexOf(directory);
-        std::unique_lock<std::timed_mutex> held(mutex, std::defer_lock);
-        if (!held.try_lock_until(deadline))
-            return Timeout(directory);
+        // Both locks are tried until the deadline, the pause between tries growing to 20 ms.
+        std::unique_lock<std::mutex> held(MutexOf(directory), std::defer_lock);
+        for (auto pause = std::chrono::milliseconds(1); !held.try_lock();
+             pause = std::min(pause * 2, Max())) {
+            if (std::chrono::steady_clock::now() + pause > deadline)
+                return Timeout(directory);
+            std::this_thread::sleep_for(pause);
+        }
         std::string why;
         NativeFile file = OpenLockFile(directory / kLockFile, why);
         if (!file)
@@ -134,7 +138,7 @@ class FolderLock {
     }
 
   private:
-    FolderLock(std::unique_lock<std::timed_mutex> held, NativeFile file)
+    FolderLock(std::unique_lock<std::mutex> held, NativeFile file)
         : held_(std::move(held)), file_(std::move(file)) {}
 
     static constexpr std::chrono::milliseconds Max() { return std::chrono::milliseconds(20); }
@@ -144,13 +148,13 @@ class FolderLock {
                        "another recording held it past the deadline");
     }
 
-    static std::timed_mutex& MutexOf(const fs::path& directory) {
+    static std::mutex& MutexOf(const fs::path& directory) {
         static std::mutex guard;
-        static std::map<fs::path, std::unique_ptr<std::timed_mutex>> mutexes;
+        static std::map<fs::path, std::unique_ptr<std::mutex>> mutexes;
         const std::lock_guard lock(guard);
         auto& mutex = mutexes[directory];
         if (!mutex)
-            mutex = std::make_unique<std::timed_mutex>();
+            mutex = std::make_unique<std::mutex>();
         return *mutex;
     }
 
@@ -182,7 +186,7 @@ class FolderLock {
 #endif
     }
 
-    std::unique_lock<std::timed_mutex> held_;
+    std::unique_lock<std::mutex> held_;
     NativeFile file_;  // closing it releases the lock
 };
 
