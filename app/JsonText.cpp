@@ -44,4 +44,16 @@ std::string JsonString(std::string_view utf8) {
     return out + "\"";
 }
 
+std::string JsonDocument(std::string_view object) {
+    std::string out = "{\"format\": " + std::to_string(kJsonFormat);
+    if (object.empty() || object.front() != '{')
+        return out + "}";
+    object.remove_prefix(1);
+    const std::size_t first = object.find_first_not_of(" \n");
+    if (first != std::string_view::npos && object[first] != '}')
+        out += ", ";
+    out += object;
+    return out;
+}
+
 }  // namespace tunewise

@@ -57,8 +57,7 @@ int Refuse(CliContext& context, const std::vector<std::string>& problems) {
     }
     std::cerr << "nothing was sent to any device\n";
     if (context.options.json) {
-        std::cout << "{\"error\": " << JsonString(all) << "}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"error\": " + JsonString(all) + "}");
     }
     return kExitUsage;
 }
@@ -176,14 +175,13 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     const bool ok = FleetApply::AllWell(reports, args.verify);
     const std::string json = FleetJson(reports, ok);
     if (options.json) {
-        std::cout << json;
-        context.jsonPrinted = true;
+        PrintJson(context, json);
     } else {
         std::cout << FleetTable(reports);
     }
     if (!args.report.empty()) {
         std::string why;
-        if (!WritePrivateFile(args.report, json, why)) {
+        if (!WritePrivateFile(args.report, JsonDocument(json), why)) {
             context.host.ShowMessage("the report could not be written: " + why);
             return kExitFailed;
         }

@@ -40,10 +40,9 @@ int FinishChanges(CliContext& context, const ProductDataStruct& updated, const C
     }
     // JSON tells the outcome once it is known: a failed save is the {"error"} of every failure.
     if (context.options.json && status == kExitOk) {
-        std::cout << "{\"changes\": " << changes.Json()
-                  << ", \"saved\": " << (save ? "true" : "false")
-                  << ", \"dryRun\": " << (dryRun ? "true" : "false") << "}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"changes\": " + changes.Json() +
+                               ", \"saved\": " + (save ? "true" : "false") +
+                               ", \"dryRun\": " + (dryRun ? "true" : "false") + "}");
     }
     return status;
 }

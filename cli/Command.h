@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/DeviceLink.h"
 #include "cli/CliHost.h"
@@ -60,5 +61,9 @@ struct CommandRegistration {
 // A usage problem a command finds itself after parsing: the message on standard error (and in
 // the JSON error under --json), and the usage exit status.
 int UsageError(CliContext& context, const std::string& message);
+
+// A command's JSON result on standard output: `object` ("{...}") with the format version
+// (app/JsonText.h), one line break after it. Marks the result printed.
+void PrintJson(CliContext& context, std::string_view object);
 
 }  // namespace tunewise::cli

@@ -79,9 +79,8 @@ bool OfDifferentModels(CliContext& context, const ProductDataStruct& base,
 int PrintDifferentModels(CliContext& context, const std::string& a, const std::string& b) {
     context.host.ShowMessage(texts::DifferentModels(a, b));
     if (context.options.json) {
-        std::cout << "{\"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": "
-                  << JsonString(a) << ", \"new\": " << JsonString(b) << "}]}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": " +
+                               JsonString(a) + ", \"new\": " + JsonString(b) + "}]}");
     } else {
         std::cout << "model: " << TerminalText(a) << " -> " << TerminalText(b) << '\n';
     }
@@ -144,9 +143,8 @@ int RunDiff(CliContext& context, const DiffArgs& args) {
     const DeviceText text(context.options.deviceCodePage);
     const ChangeList changes = ChangeList::Between(*a, *b, text);
     if (context.options.json) {
-        std::cout << "{\"equal\": " << (changes.Empty() ? "true" : "false")
-                  << ", \"changes\": " << changes.Json() << "}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, std::string("{\"equal\": ") + (changes.Empty() ? "true" : "false") +
+                               ", \"changes\": " + changes.Json() + "}");
     } else {
         std::cout << TerminalLines(changes.Text());
     }

@@ -36,8 +36,7 @@ int RunExport(CliContext& context, const std::string& file) {
         return kExitFailed;
     }
     if (context.options.json) {
-        std::cout << "{\"exported\": " << JsonString(file) << "}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"exported\": " + JsonString(file) + "}");
     }
     return kExitOk;
 }

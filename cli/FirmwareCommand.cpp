@@ -119,9 +119,8 @@ int RunFirmware(CliContext& context, const FirmwareArgs& parsed) {
     }
     context.host.ShowMessage(std::string(texts::kUpdateSuccess));
     if (context.options.json) {
-        std::cout << "{\"result\": " << JsonString(texts::kUpdateSuccess)
-                  << ", \"blocks\": " << comm.FirmwareBlocksTotal() << "}\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"result\": " + JsonString(texts::kUpdateSuccess) +
+                               ", \"blocks\": " + std::to_string(comm.FirmwareBlocksTotal()) + "}");
     }
     return kExitOk;
 }

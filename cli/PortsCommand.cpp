@@ -22,17 +22,16 @@ int RunPorts(CliContext& context) {
         ports.push_back(SerialPortInfo{path, path, false, ""});
 
     const bool json = context.options.json;
-    if (json)
-        std::cout << "[";
+    std::string listed;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const SerialPortInfo& port = ports[i];
         const std::string name =
             PortNameOf(port.friendlyName).empty() ? port.devicePath : PortNameOf(port.friendlyName);
         if (json) {
-            std::cout << (i == 0 ? "" : ",") << "\n  {\"name\": " << JsonString(name)
-                      << ", \"path\": " << JsonString(port.devicePath)
-                      << ", \"description\": " << JsonString(port.description)
-                      << ", \"usb\": " << (port.isUsb ? "true" : "false") << "}";
+            listed += std::string(i == 0 ? "" : ",") + "\n  {\"name\": " + JsonString(name) +
+                      ", \"path\": " + JsonString(port.devicePath) +
+                      ", \"description\": " + JsonString(port.description) +
+                      ", \"usb\": " + (port.isUsb ? "true" : "false") + "}";
         } else {
             std::cout << TerminalText(name);
             if (!port.description.empty())
@@ -40,10 +39,8 @@ int RunPorts(CliContext& context) {
             std::cout << '\n';
         }
     }
-    if (json) {
-        std::cout << (ports.empty() ? "]\n" : "\n]\n");
-        context.jsonPrinted = true;
-    }
+    if (json)
+        PrintJson(context, "{\"ports\": [" + listed + (ports.empty() ? "]}" : "\n]}"));
     if (!error.empty()) {
         std::cerr << "tunewise-cli: cannot list the serial ports: " << error << '\n';
         return kExitFailed;

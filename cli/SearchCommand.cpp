@@ -137,8 +137,7 @@ int RunSearch(CliContext& context, const SearchArgs& args) {
     }
     context.comm.StopDiscovery();
     if (context.options.json) {
-        std::cout << '[' << json << "]\n";
-        context.jsonPrinted = true;
+        PrintJson(context, "{\"devices\": [" + json + "]}");
     }
     if (seen == 0) {
         std::cerr << "no device answered within " << seconds << " s; the probe went to:\n"

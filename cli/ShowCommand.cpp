@@ -87,12 +87,12 @@ int RunShow(CliContext& context) {
     if (context.options.json) {
         std::string config = JsonObject(general);
         config.pop_back();
-        std::cout << "{\"product\": " << JsonObject(product) << ",\n \"config\": " << config
-                  << ",\n  \"serial\": "
-                  << JsonArray(record, text, FieldScope::SerialPort, record.GetSerialCount())
-                  << ",\n  \"gates\": "
-                  << JsonArray(record, text, FieldScope::Gate, record.GetGateCount()) << "}}\n";
-        context.jsonPrinted = true;
+        PrintJson(context,
+                  "{\"product\": " + JsonObject(product) + ",\n \"config\": " + config +
+                      ",\n  \"serial\": " +
+                      JsonArray(record, text, FieldScope::SerialPort, record.GetSerialCount()) +
+                      ",\n  \"gates\": " +
+                      JsonArray(record, text, FieldScope::Gate, record.GetGateCount()) + "}}");
         return kExitOk;
     }
     PrintText(product);

@@ -21,6 +21,13 @@ int UsageError(CliContext& context, const std::string& message) {
     return kExitUsage;
 }
 
+void PrintJson(CliContext& context, std::string_view object) {
+    while (!object.empty() && object.back() == '\n')
+        object.remove_suffix(1);
+    std::cout << JsonDocument(object) << '\n';
+    context.jsonPrinted = true;
+}
+
 namespace {
 
 // A usage problem found before any command runs.
@@ -31,7 +38,7 @@ int UsageError(const std::string& message) {
 
 // Under --json a failure also goes to standard output, as {"error": "..."}.
 void PrintJsonError(const std::string& message) {
-    std::cout << "{\"error\": " << JsonString(message) << "}\n";
+    std::cout << JsonDocument("{\"error\": " + JsonString(message) + "}") << '\n';
 }
 
 }  // namespace

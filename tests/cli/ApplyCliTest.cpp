@@ -106,7 +106,7 @@ TEST_F(ApplyCli, EightDevicesVerifiedAndOneMissing) {
         << run.out;
 
     const std::string json = Slurp(report);
-    EXPECT_TRUE(json.starts_with("{\"ok\": false, \"devices\": [")) << json;
+    EXPECT_TRUE(json.starts_with("{\"format\": 1, \"ok\": false, \"devices\": [")) << json;
     EXPECT_NE(json.find(R"({"address": "127.0.7.3", "status": "verified", "changedFields": 4)"),
               std::string::npos)
         << json;

@@ -94,13 +94,14 @@ TEST_F(CommandLine, BadOptionsAndValuesNameThemselves) {
 TEST_F(CommandLine, FailuresUnderJsonAlsoGoToStandardOutput) {
     CliRun run = Run({"--json", "--serial", (folder_ / "no-such-port").string(), "show"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.starts_with("{\"error\": \"Error! Serial port does not exist.\\n"))
+    EXPECT_TRUE(
+        run.out.starts_with("{\"format\": 1, \"error\": \"Error! Serial port does not exist.\\n"))
         << run.out;
     EXPECT_NE(run.err.find("Error! Serial port does not exist."), std::string::npos) << run.err;
 
     run = Run({"--json", "--tcp-port", "0", "show"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.starts_with("{\"error\": ")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("{\"format\": 1, \"error\": ")) << run.out;
 }
 
 TEST_F(CommandLine, UsageErrorsUnderJsonCarryTheirMessage) {
@@ -128,7 +129,8 @@ TEST_F(CommandLine, UsageErrorsUnderJsonCarryTheirMessage) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun run = Run(args);
         EXPECT_EQ(run.status, 2) << c.message << run.err;
-        EXPECT_TRUE(run.out.starts_with(std::string("{\"error\": \"") + c.message)) << run.out;
+        EXPECT_TRUE(run.out.starts_with(std::string("{\"format\": 1, \"error\": \"") + c.message))
+            << run.out;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
 }
@@ -149,7 +151,7 @@ TEST_F(CommandLine, DiffOfFiles) {
     run = Run({"--json", "diff", b, a});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out,
-              "{\"equal\": false, \"changes\": [{\"key\": \"ethport[2]\", \"old\": "
+              "{\"format\": 1, \"equal\": false, \"changes\": [{\"key\": \"ethport[2]\", \"old\": "
               "\"6002\", \"new\": \"5002\"}]}\n");
 
     run = Run({"diff", a, c});
@@ -166,7 +168,8 @@ TEST_F(CommandLine, DiffOfFiles) {
     run = Run({"--json", "diff", other, a});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out,
-              "{\"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": \"QVL-TD-318\", "
+              "{\"format\": 1, \"equal\": false, \"changes\": [{\"key\": \"model\", \"old\": "
+              "\"QVL-TD-318\", "
               "\"new\": \"QVL-VKT-A2704\"}]}\n");
 
     run = Run({"diff", a, (folder_ / "missing.xml").string()});
@@ -253,15 +256,16 @@ TEST_F(CommandLine, SearchListsADeviceThatAnswersTwoProbesOnce) {
     CliRun run = Run(search);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "127.0.0.51\tQVL-TD-318\tone\n127.0.0.52\tQVL-TD-318\ttwo\n");
-    // Under --json: one document, an array.
+    // Under --json: one document, the devices in an array.
     std::vector<std::string> json = search;
     json.insert(json.begin(), "--json");
     run = Run(json);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "[{\"address\": \"127.0.0.51\", \"model\": \"QVL-TD-318\", \"description\": "
+              "{\"format\": 1, \"devices\": [{\"address\": \"127.0.0.51\", \"model\": "
+              "\"QVL-TD-318\", \"description\": "
               "\"one\"}, {\"address\": \"127.0.0.52\", \"model\": \"QVL-TD-318\", "
-              "\"description\": \"two\"}]\n");
+              "\"description\": \"two\"}]}\n");
 }
 
 TEST_F(CommandLine, SearchThatNobodyAnswersSaysWhereTheProbeWent) {
@@ -275,7 +279,7 @@ TEST_F(CommandLine, SearchThatNobodyAnswersSaysWhereTheProbeWent) {
     const CliRun json = Run({"--json", "--discovery-address", "127.0.9.0/30", "--discovery-port",
                              "9", "search", "--seconds", "0.2"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "[]\n");
+    EXPECT_EQ(json.out, "{\"format\": 1, \"devices\": []}\n");
     EXPECT_EQ(Run({"--discovery-address", "10.0.0.0/8", "search"}).status, 2);
 }
 

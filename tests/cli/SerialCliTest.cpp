@@ -71,7 +71,7 @@ TEST_F(SerialCli, ShowJsonHasTheAgreedShape) {
     const CliRun run = Run({"--serial", port.Path(), "--json", "show"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with(
-        R"({"product": {"company": "Quorvel", "model": "QVL-VKT-A2704", "mac": "00:1B:51:27:04:01", "serial": "QV2704-000001", "ver": "1.05"},)"))
+        R"({"format": 1, "product": {"company": "Quorvel", "model": "QVL-VKT-A2704", "mac": "00:1B:51:27:04:01", "serial": "QV2704-000001", "ver": "1.05"},)"))
         << run.out;
     for (
         const char* part :
@@ -134,10 +134,10 @@ TEST_F(SerialCli, PortsListsThePathsGivenByOptionLast) {
 
     run = Run({"--serial", "/tmp/devsim-link", "--json", "ports"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("[")) << run.out;
+    EXPECT_TRUE(run.out.starts_with(R"({"format": 1, "ports": [)")) << run.out;
     EXPECT_TRUE(run.out.ends_with(
         R"({"name": "/tmp/devsim-link", "path": "/tmp/devsim-link", "description": "", "usb": false})"
-        "\n]\n"))
+        "\n]}\n"))
         << run.out;
 }
 

@@ -130,7 +130,8 @@ TEST_F(SetCli, DryRunAndJsonAndNothingToChange) {
     CliRun run = Run({"--json", "set", "--dry-run", "ethport[0]=5001"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"changes\": [{\"key\": \"ethport[0]\", \"old\": \"4001\", \"new\": \"5001\"}], "
+              "{\"format\": 1, \"changes\": [{\"key\": \"ethport[0]\", \"old\": \"4001\", \"new\": "
+              "\"5001\"}], "
               "\"saved\": false, \"dryRun\": true}\n");
     run = Run({"set", "ethport[0]=4001", "stop[0]=1", "telnetpw=********"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -232,11 +233,13 @@ TEST_F(SetCli, JsonTellsTheOutcomeOnceItIsKnown) {
         {true, {"--json", "import", file}, nullptr},
         {false,
          {"--json", "set", "ethport[0]=5001"},
-         "{\"changes\": [{\"key\": \"ethport[0]\", \"old\": \"4001\", \"new\": \"5001\"}], "
+         "{\"format\": 1, \"changes\": [{\"key\": \"ethport[0]\", \"old\": \"4001\", \"new\": "
+         "\"5001\"}], "
          "\"saved\": true, \"dryRun\": false}\n"},
         {false,
          {"--json", "import", file},
-         "{\"changes\": [{\"key\": \"ethport[0]\", \"old\": \"5001\", \"new\": \"6001\"}], "
+         "{\"format\": 1, \"changes\": [{\"key\": \"ethport[0]\", \"old\": \"5001\", \"new\": "
+         "\"6001\"}], "
          "\"saved\": true, \"dryRun\": false}\n"},
     };
     for (const auto& c : cases) {
@@ -249,7 +252,8 @@ TEST_F(SetCli, JsonTellsTheOutcomeOnceItIsKnown) {
         const CliRun run = Run(c.args);
         if (c.out == nullptr) {
             EXPECT_EQ(run.status, 1) << c.args[1] << run.err;
-            EXPECT_TRUE(run.out.starts_with("{\"error\": ")) << c.args[1] << ": " << run.out;
+            EXPECT_TRUE(run.out.starts_with("{\"format\": 1, \"error\": "))
+                << c.args[1] << ": " << run.out;
             EXPECT_EQ(run.out.find("saved"), std::string::npos) << run.out;
             EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
             EXPECT_EQ(device_->Image(), before);
