@@ -23,8 +23,14 @@ TEST(PortSelectorTest, EveryEntryIsShownAsADevicePathAndKeepsItsName) {
     PortSelector selector;
     selector.addItems({QStringLiteral("None"), QStringLiteral("ttyS0"), QStringLiteral("COM3"),
                        QStringLiteral("/dev/pts/7"), kLongPort});
+#ifdef _WIN32
+    // Windows opens a port by its name: the name is what is shown.
+    const QString shown[] = {QStringLiteral("None"), QStringLiteral("ttyS0"),
+                             QStringLiteral("COM3"), QStringLiteral("/dev/pts/7"), kLongPort};
+#else
     const QString shown[] = {QStringLiteral("None"), QStringLiteral("/dev/ttyS0"),
                              QStringLiteral("/dev/COM3"), QStringLiteral("/dev/pts/7"), kLongPort};
+#endif
     for (int row = 0; row < selector.count(); ++row) {
         EXPECT_EQ(selector.shownText(row), shown[row]);
         EXPECT_EQ(ListText(&selector, row), shown[row]);
@@ -32,7 +38,7 @@ TEST(PortSelectorTest, EveryEntryIsShownAsADevicePathAndKeepsItsName) {
     // The link manager is given the name it listed.
     selector.setCurrentIndex(1);
     EXPECT_EQ(selector.currentText(), QStringLiteral("ttyS0"));
-    EXPECT_EQ(selector.toolTip(), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(selector.toolTip(), shown[1]);
 }
 
 class PortSelectorWindowTest : public WindowFixture {};

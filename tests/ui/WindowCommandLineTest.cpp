@@ -205,6 +205,8 @@ ProgramRun RunWindowProgram(const QStringList& arguments, const QProcessEnvironm
     if (process.exitStatus() == QProcess::NormalExit)
         run.status = process.exitCode();
     run.out = process.readAllStandardOutput().toStdString();
+    // A Windows console program ends its lines with CR LF.
+    std::erase(run.out, '\r');
     run.err = process.readAllStandardError().toStdString();
     return run;
 }
