@@ -72,12 +72,12 @@ class HistoryResult {
 //   <one change per line>
 // leaving out the lines that are empty. Control characters become spaces.
 struct HistoryMessage {
-    std::string subject;  // one line: "save 00:11:22:33:44:55 over TCP"
-    std::string tool;     // "tunewise-cli 0.91"
-    std::string command;  // "set ip=10.0.0.5"
-    std::string host;
-    std::string user;
-    std::vector<std::string> changes;  // "ip: 10.0.0.4 -> 10.0.0.5"
+    std::string subject = {};  // one line: "save 00:11:22:33:44:55 over TCP"
+    std::string tool = {};     // "tunewise-cli 0.91"
+    std::string command = {};  // "set ip=10.0.0.5"
+    std::string host = {};
+    std::string user = {};
+    std::vector<std::string> changes = {};  // "ip: 10.0.0.4 -> 10.0.0.5"
 
     std::string Text() const;
 };
@@ -87,7 +87,7 @@ struct HistoryVersion {
     std::string id;  // the commit's full id, 40 hex digits
     std::chrono::system_clock::time_point time;
     Mac mac{};
-    std::string subject;
+    std::string subject = {};
     std::string body;  // the message after the subject and its blank line
 
     bool operator==(const HistoryVersion&) const = default;
