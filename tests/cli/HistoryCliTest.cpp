@@ -149,8 +149,9 @@ TEST_F(HistoryCli, SetAndImportLeaveWhatTheDeviceHeldAndWhatItGot) {
         EXPECT_NE(versions[0].subject.find(by), std::string::npos) << versions[0].subject;
         EXPECT_NE(versions[0].subject.find(": saved"), std::string::npos);
         EXPECT_NE(versions[0].body.find(c.changed), std::string::npos) << versions[0].body;
-        if (count == 2)
+        if (count == 2) {
             EXPECT_NE(versions[1].subject.find(": before"), std::string::npos);
+        }
         EXPECT_NE(held, device_->Image());
     }
     // Nothing to change saves nothing and records nothing.
@@ -323,12 +324,13 @@ class FleetHistoryCli : public clitest::CliTestFolder {
         const HistoryResult<std::vector<HistoryVersion>> log = store->Log(record.GetMac());
         return log.Ok() ? log->size() : 0;
     }
+    // Each device keeps its address.
     std::string WriteTargets(int count, bool withMissing) {
-        std::string csv = "address\n";
+        std::string csv = "address,ip\n";
         for (int k = 1; k <= count; ++k)
-            csv += "127.0.9." + std::to_string(k) + "\n";
+            csv += "127.0.9." + std::to_string(k) + ",127.0.9." + std::to_string(k) + "\n";
         if (withMissing)
-            csv += "127.0.9.200\n";
+            csv += "127.0.9.200,127.0.9.200\n";
         const auto path = folder_ / "targets.csv";
         std::ofstream(path) << csv;
         return path.string();
@@ -371,8 +373,9 @@ TEST_F(FleetHistoryCli, BackupRecordsWhatChangedAndReportsWhatFailed) {
     EXPECT_NE(run.out.find("\"address\": \"127.0.9.1\", \"mac\": "), std::string::npos);
     EXPECT_NE(run.out.find("\"status\": \"unchanged\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"status\": \"recorded\""), std::string::npos) << run.out;
+    // Nothing was ever saved to a device (the one change was stored by the test).
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(fleet_->Device(k).SaveCount(), 0) << k;
+        EXPECT_EQ(fleet_->Device(k).SaveCount(), k == 2 ? 1 : 0) << k;
 
     // A device that does not answer fails the run and is in the report with its reason.
     const std::string report = (folder_ / "report.json").string();
