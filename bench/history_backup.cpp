@@ -1,5 +1,7 @@
-// `backup`'s engine: 256 simulated devices pulled into the history with 64 jobs, and a single
-// device; prints the ratio of the two times (the goal: at most 1.5).
+// `backup`'s engine: 256 simulated devices pulled into the history with 64 jobs, 64 devices
+// with 64 jobs, and a single device; prints the ratios to the single device's time (the goal:
+// at most 1.5). With 64 jobs 256 devices go in four rounds, each of which holds the protocols'
+// pauses of one device: the ratio a round is printed too.
 // Run inside a private namespace:
 //   unshare -n sh -c 'ip link set lo up; bench_history_backup'
 #include <stdlib.h>
@@ -66,11 +68,16 @@ int main() {
     constexpr int kDevices = 256;
     constexpr int kJobs = 64;
     const Result many = BackUp(kDevices, kJobs, {127, 0, 13, 1}, folder / "many");
+    const Result round = BackUp(kJobs, kJobs, {127, 0, 14, 1}, folder / "round");
     std::filesystem::remove_all(folder);
     std::printf("1 device: %.3f s (%d recorded)\n", one.seconds, one.recorded);
     std::printf("%d devices, %d jobs: %.3f s (%d recorded)\n", kDevices, kJobs, many.seconds,
                 many.recorded);
-    std::printf("time of %d / time of 1: %.3f (goal: at most 1.5)\n", kDevices,
-                many.seconds / one.seconds);
+    std::printf("%d devices, %d jobs: %.3f s (%d recorded)\n", kJobs, kJobs, round.seconds,
+                round.recorded);
+    std::printf("time of %d / time of 1: %.3f (goal: at most 1.5); a round of %d: %.3f\n", kDevices,
+                many.seconds / one.seconds, kJobs,
+                many.seconds / one.seconds / ((kDevices + kJobs - 1) / kJobs));
+    std::printf("time of %d / time of 1: %.3f\n", kJobs, round.seconds / one.seconds);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "app/fleet/DeviceHost.h"
 #include "app/history/HistorySave.h"
+#include "link/CommTools.h"
 #include "sim/SimDevice.h"
 #include "sim/SimTcpSession.h"
 
