@@ -76,8 +76,14 @@ std::string GitErrorText() {
     return text;
 }
 
+// A path in UTF-8, as libgit2 takes it and as the operator's messages are written.
+std::string GitPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 HistoryError Failure(HistoryError::Kind kind, const fs::path& directory, std::string_view what) {
-    return {kind, "configuration history " + directory.string() + ": " + std::string(what)};
+    return {kind, "configuration history " + GitPath(directory) + ": " + std::string(what)};
 }
 
 // A failed libgit2 call: its reason, and what kind of failure that is.
@@ -109,28 +115,30 @@ class FolderLock {
   public:
     static HistoryResult<FolderLock> Take(const fs::path& directory,
                                           std::chrono::steady_clock::time_point deadline) {
-        std::timed_mutex& mutex = MutexOf(directory);
-        std::unique_lock<std::timed_mutex> held(mutex, std::defer_lock);
-        if (!held.try_lock_until(deadline))
-            return Timeout(directory);
-        OwnerOnlyFile file = OpenOwnerOnly(directory / kLockFile, OwnerOnlyOpen::Append);
-        if (!file.file) {
-            return Failure(
-                HistoryError::Kind::Io, directory,
-                std::string("cannot open its lock file: ") + SystemErrorText(file.error));
+        // Both locks are tried until the deadline, the pause between tries growing to 20 ms.
+        std::unique_lock<std::mutex> held(MutexOf(directory), std::defer_lock);
+        for (auto pause = std::chrono::milliseconds(1); !held.try_lock();
+             pause = std::min(pause * 2, Max())) {
+            if (std::chrono::steady_clock::now() + pause > deadline)
+                return Timeout(directory);
+            std::this_thread::sleep_for(pause);
         }
+        std::string why;
+        NativeFile file = OpenLockFile(directory / kLockFile, why);
+        if (!file)
+            return Failure(HistoryError::Kind::Io, directory, "cannot open its lock file: " + why);
         for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, Max())) {
-            if (TryLock(file.file))
+            if (TryLock(file))
                 break;
             if (std::chrono::steady_clock::now() + pause > deadline)
                 return Timeout(directory);
             std::this_thread::sleep_for(pause);
         }
-        return FolderLock(std::move(held), std::move(file.file));
+        return FolderLock(std::move(held), std::move(file));
     }
 
   private:
-    FolderLock(std::unique_lock<std::timed_mutex> held, NativeFile file)
+    FolderLock(std::unique_lock<std::mutex> held, NativeFile file)
         : held_(std::move(held)), file_(std::move(file)) {}
 
     static constexpr std::chrono::milliseconds Max() { return std::chrono::milliseconds(20); }
@@ -140,14 +148,31 @@ class FolderLock {
                        "another recording held it past the deadline");
     }
 
-    static std::timed_mutex& MutexOf(const fs::path& directory) {
+    static std::mutex& MutexOf(const fs::path& directory) {
         static std::mutex guard;
-        static std::map<fs::path, std::unique_ptr<std::timed_mutex>> mutexes;
+        static std::map<fs::path, std::unique_ptr<std::mutex>> mutexes;
         const std::lock_guard lock(guard);
         auto& mutex = mutexes[directory];
         if (!mutex)
-            mutex = std::make_unique<std::timed_mutex>();
+            mutex = std::make_unique<std::mutex>();
         return *mutex;
+    }
+
+    // Every process that records opens the same file: on Windows it is shared for writing.
+    static NativeFile OpenLockFile(const fs::path& path, std::string& why) {
+#ifdef _WIN32
+        NativeFile file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            why = WindowsErrorText(::GetLastError());
+        return file;
+#else
+        OwnerOnlyFile opened = OpenOwnerOnly(path, OwnerOnlyOpen::Append);
+        if (!opened.file)
+            why = SystemErrorText(opened.error);
+        return std::move(opened.file);
+#endif
     }
 
     static bool TryLock(const NativeFile& file) {
@@ -161,7 +186,7 @@ class FolderLock {
 #endif
     }
 
-    std::unique_lock<std::timed_mutex> held_;
+    std::unique_lock<std::mutex> held_;
     NativeFile file_;  // closing it releases the lock
 };
 
@@ -195,7 +220,7 @@ void MakeOwnerOnlyTree(const fs::path& directory) {
 
 HistoryResult<Repository> OpenRepository(const fs::path& directory) {
     git_repository* raw = nullptr;
-    if (git_repository_open_ext(&raw, directory.string().c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
+    if (git_repository_open_ext(&raw, GitPath(directory).c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
                                 nullptr) != 0) {
         return GitFailure(directory, "cannot open the repository", HistoryError::Kind::Broken);
     }
@@ -206,7 +231,7 @@ HistoryResult<Repository> OpenRepository(const fs::path& directory) {
         return GitFailure(directory, "cannot open its objects", HistoryError::Kind::Broken);
     const Odb odb(odbRaw);
     git_odb_backend* loose = nullptr;
-    const std::string objects = (directory / "objects").string();
+    const std::string objects = GitPath(directory / "objects");
     if (git_odb_backend_loose(&loose, objects.c_str(), -1, 1, 0700, 0600) != 0)
         return GitFailure(directory, "cannot open its objects", HistoryError::Kind::Broken);
     if (git_odb_add_backend(odb.get(), loose, 100) != 0) {
@@ -433,14 +458,15 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
     if (!fs::exists(directory, error)) {
         if (directory.has_parent_path())
             fs::create_directories(directory.parent_path(), error);
+        if (const int made = MakeOwnerOnlyDirectory(directory);
+            made != 0 && !fs::exists(directory)) {
 #ifdef _WIN32
-        fs::create_directory(directory, error);
+            const std::string why = WindowsErrorText(static_cast<unsigned long>(made));
 #else
-        if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-            return Failure(HistoryError::Kind::Io, directory,
-                           "cannot be created: " + SystemErrorText(errno));
-        }
+            const std::string why = SystemErrorText(made);
 #endif
+            return Failure(HistoryError::Kind::Io, directory, "cannot be created: " + why);
+        }
     }
     if (auto refused = CheckFolder(directory))
         return *refused;
@@ -448,6 +474,11 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
     if (error)
         return Failure(HistoryError::Kind::Io, given, "cannot be read: " + error.message());
 
+    // A folder of other things is left as it is: not even the lock file is put in it.
+    if (!IsEmptyButLock(directory) && !fs::exists(directory / "HEAD", error)) {
+        return Failure(HistoryError::Kind::Refused, directory,
+                       "holds other files and is not a configuration history");
+    }
     auto state = std::make_unique<State>(State{directory, std::move(options)});
     auto lock = FolderLock::Take(directory, state->Deadline());
     if (!lock)
@@ -460,14 +491,14 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
         init.initial_head = kBranchName;
         init.description = "Tunewise configuration history: one file per device";
         git_repository* raw = nullptr;
-        if (git_repository_init_ext(&raw, directory.string().c_str(), &init) != 0)
+        if (git_repository_init_ext(&raw, GitPath(directory).c_str(), &init) != 0)
             return InitFailure(directory);
         git_repository_free(raw);
         MakeOwnerOnlyTree(directory);
     }
 
     git_repository* raw = nullptr;
-    if (git_repository_open_ext(&raw, directory.string().c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
+    if (git_repository_open_ext(&raw, GitPath(directory).c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
                                 nullptr) != 0) {
         if (git_error_last() && git_error_last()->klass == GIT_ERROR_REPOSITORY &&
             !fs::exists(directory / "HEAD", error)) {

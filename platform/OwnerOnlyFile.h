@@ -43,4 +43,10 @@ OwnerOnlyFile OpenOwnerOnly(const std::filesystem::path& path, OwnerOnlyOpen how
 // False, the reason in errno or GetLastError(), when it could not.
 bool MakeOwnerOnly(const NativeFile& file);
 
+// Makes the folder `path` (its parent must be there) that admits its owner alone: on Linux mode
+// 0700 whatever the umask, on Windows a protected access list naming only the user the process
+// runs as, handed down to what is made in it. 0 when made, else the reason (errno, or on Windows
+// GetLastError()); a name already taken is EEXIST (ERROR_ALREADY_EXISTS).
+int MakeOwnerOnlyDirectory(const std::filesystem::path& path);
+
 }  // namespace tunewise

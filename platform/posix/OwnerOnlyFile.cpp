@@ -52,4 +52,11 @@ bool MakeOwnerOnly(const NativeFile& file) {
     return ::fchmod(file.Get(), status.st_mode & S_IRWXU) == 0;
 }
 
+int MakeOwnerOnlyDirectory(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0)
+        return errno;
+    // The umask may have taken the owner's bits; nobody else's are there to take.
+    return ::chmod(path.c_str(), 0700) == 0 ? 0 : errno;
+}
+
 }  // namespace tunewise

@@ -106,4 +106,22 @@ bool MakeOwnerOnly(const NativeFile& file) {
     return OwnerOnlySecurity().ApplyTo(file.Get());
 }
 
+int MakeOwnerOnlyDirectory(const std::filesystem::path& path) {
+    // As the files' list, handed down to the files and folders made in it.
+    const std::wstring user = CurrentUserSid();
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (user.empty() ||
+        !ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            (L"D:P(A;OICI;FA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        return static_cast<int>(GetLastError() != 0 ? GetLastError() : ERROR_ACCESS_DENIED);
+    }
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.lpSecurityDescriptor = descriptor;
+    const bool made = CreateDirectoryW(path.c_str(), &attributes) != 0;
+    const DWORD error = made ? 0 : GetLastError();
+    LocalFree(descriptor);
+    return static_cast<int>(error);
+}
+
 }  // namespace tunewise

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,12 +314,23 @@ TEST(HistoryHelper, RecordInChildProcess) {
         GTEST_SKIP() << "run by the tests of two processes";
     const long count = std::atol(std::getenv("TUNEWISE_TEST_HISTORY_COUNT"));
     const long seed = std::atol(std::getenv("TUNEWISE_TEST_HISTORY_SEED"));
+    // Given: record until the disk is full, which must be said so, and stop.
+    const bool untilFull = std::getenv("TUNEWISE_TEST_HISTORY_UNTIL_FULL") != nullptr;
     auto store = HistoryStore::Open(HelperFolder(), Patient());
     ASSERT_TRUE(store) << store.Error().reason;
     for (long i = 0; count == 0 || i < count; ++i) {
-        ProductDataStruct record = DeviceRecord(MacNumber(static_cast<std::uint32_t>(seed)));
-        record.SetUnicastPort(static_cast<std::uint16_t>(1 + i % 60000));
+        ProductDataStruct record = ScrambledRecord(MacNumber(static_cast<std::uint32_t>(seed)),
+                                                   static_cast<std::uint32_t>(i));
         auto result = store->Record(record, Message("child " + std::to_string(i)));
+        if (untilFull && !result) {
+            EXPECT_EQ(result.Error().kind, HistoryError::Kind::DiskFull) << result.Error().reason;
+            EXPECT_GT(i, 0) << "the disk was full before the first version";
+            // What was recorded before is all there.
+            auto log = store->Log();
+            ASSERT_TRUE(log) << log.Error().reason;
+            EXPECT_EQ(log->size(), static_cast<std::size_t>(i));
+            return;
+        }
         ASSERT_TRUE(result) << result.Error().reason;
     }
 }
@@ -371,6 +384,34 @@ TEST_F(HistoryStoreTest, TwoProcessesRecordingAtOnceLoseNoVersion) {
     EXPECT_EQ(store.Log(MacNumber(1))->size(), std::size_t{kEach});
     EXPECT_EQ(store.Log(MacNumber(2))->size(), std::size_t{kEach});
     ExpectRepositorySound();
+}
+
+TEST_F(HistoryStoreTest, AFullDiskIsSaidToBeOneAndLosesNoVersion) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root for a small file system of its own";
+    const fs::path disk = root_ / "disk";
+    fs::create_directory(disk);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A file system of 300 KiB seen by this process alone.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tunewise-test", disk.c_str(), "tmpfs", 0, "size=300k,mode=0700") != 0) {
+            ::_exit(77);
+        }
+        ::setenv("TUNEWISE_TEST_HISTORY_UNTIL_FULL", "1", 1);
+        ::setenv("TUNEWISE_TEST_HISTORY_DIR", (disk / "history").c_str(), 1);
+        ::setenv("TUNEWISE_TEST_HISTORY_COUNT", "0", 1);
+        ::setenv("TUNEWISE_TEST_HISTORY_SEED", "9", 1);
+        ::execl("/proc/self/exe", "test_history", "--gtest_filter=HistoryHelper.*",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const int status = WaitFor(child, std::chrono::seconds(120));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(HistoryStoreTest, ARecordingKilledMidwayLeavesASoundHistory) {
@@ -522,6 +563,8 @@ TEST_F(HistoryStoreTest, RefusesAFolderItMayNotUse) {
         EXPECT_NE(store.Error().reason.find(folder.string()), std::string::npos);
         EXPECT_EQ(store.Error().reason.find('\n'), std::string::npos);
     }
+    EXPECT_FALSE(fs::exists(root_ / "other files" / "tunewise.lock"))
+        << "a folder refused is left as it was";
 }
 
 TEST_F(HistoryStoreTest, ADamagedFileInTheRepositoryIsAnErrorNotACrash) {

@@ -1,0 +1,158 @@
+// The history on Windows: the repository through libgit2 alone (no git program), the folder's
+// lock through LockFileEx.
+#include "history/HistoryStore.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../HistoryTestRecords.h"
+
+namespace tunewise {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DeviceRecord;
+using testing::ScrambledRecord;
+
+constexpr Mac kMac = {0x00, 0x1B, 0x51, 0x27, 0x04, 0xA1};
+
+class WindowsHistoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("tunewise-history-" + std::to_string(random()));
+        fs::create_directories(root_);
+        dir_ = root_ / "history";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        // git makes its objects read-only.
+        for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+        fs::remove_all(root_, ignored);
+    }
+    fs::path root_;
+    fs::path dir_;
+};
+
+TEST_F(WindowsHistoryTest, RecordsLogsAndLoadsByteForByte) {
+    auto store = HistoryStore::Open(dir_);
+    ASSERT_TRUE(store) << store.Error().reason;
+    ProductDataStruct device = ScrambledRecord(kMac, 4, "secret");
+    auto first = store->Record(device, {.subject = "one"});
+    ASSERT_TRUE(first) << first.Error().reason;
+    ASSERT_FALSE(first->Unchanged());
+    EXPECT_TRUE(store->Record(device, {.subject = "again"})->Unchanged());
+    device.SetIp({10, 0, 0, 9});
+    ASSERT_TRUE(store->Record(device, {.subject = "two"}));
+
+    auto log = store->Log(kMac);
+    ASSERT_TRUE(log) << log.Error().reason;
+    ASSERT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->back(), *first->version);
+    auto resolved = store->Resolve(first->version->id.substr(0, 8));
+    ASSERT_TRUE(resolved) << resolved.Error().reason;
+    auto loaded = store->Load(*resolved);
+    ASSERT_TRUE(loaded) << loaded.Error().reason;
+    ProductDataStruct restored = DeviceRecord(kMac, "kept");
+    ApplyVersion(loaded->content, restored);
+    // Every byte is the first version's but the password's, which stay the device's.
+    ConfigImage expected = ScrambledRecord(kMac, 4, "secret").GetConfigImage();
+    const ConfigImage kept = DeviceRecord(kMac, "kept").GetConfigImage();
+    std::copy_n(kept.begin() + layout::kTelnetPw, layout::kTelnetPwLen,
+                expected.begin() + layout::kTelnetPw);
+    EXPECT_EQ(restored.GetConfigImage(), expected);
+    EXPECT_EQ(loaded->text.find("secret"), std::string::npos);
+}
+
+// The folder admits the user who made it alone (and the system itself).
+TEST_F(WindowsHistoryTest, MakesAFolderItsOwnerAloneMayUse) {
+    ASSERT_TRUE(HistoryStore::Open(dir_));
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    CloseHandle(token);
+    const PSID owner = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(dir_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &dacl, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    ASSERT_NE(dacl, nullptr) << "no access list: everyone may read the folder";
+    bool ownerAdmitted = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &ace));
+        auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (entry->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        const PSID sid = &entry->SidStart;
+        wchar_t* text = nullptr;
+        ConvertSidToStringSidW(sid, &text);
+        const std::wstring name = text != nullptr ? text : L"?";
+        LocalFree(text);
+        ownerAdmitted = ownerAdmitted || EqualSid(sid, owner);
+        EXPECT_TRUE(EqualSid(sid, owner) || name == L"S-1-5-18")
+            << "the folder admits " << std::string(name.begin(), name.end());
+    }
+    EXPECT_TRUE(ownerAdmitted);
+    LocalFree(descriptor);
+}
+
+TEST_F(WindowsHistoryTest, ThreadsRecordingAtOnceLoseNoVersion) {
+    constexpr int kThreads = 16;
+    ASSERT_TRUE(HistoryStore::Open(dir_));
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto store = HistoryStore::Open(dir_, {.lockDeadline = std::chrono::minutes(2)});
+            if (!store) {
+                errors[t] = store.Error().reason;
+                return;
+            }
+            ProductDataStruct device = DeviceRecord(kMac);
+            device.SetUnicastPort(static_cast<std::uint16_t>(1000 + t));
+            auto result = store->Record(device, {.subject = "thread"});
+            if (!result || result->Unchanged())
+                errors[t] = result ? "unchanged" : result.Error().reason;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(errors[t], "") << "thread " << t;
+    EXPECT_EQ(HistoryStore::Open(dir_)->Log()->size(), std::size_t{kThreads});
+}
+
+TEST_F(WindowsHistoryTest, ALockHeldPastTheDeadlineIsAnError) {
+    auto store = HistoryStore::Open(dir_, {.lockDeadline = std::chrono::milliseconds(200)});
+    ASSERT_TRUE(store) << store.Error().reason;
+    const HANDLE held = CreateFileW((dir_ / "tunewise.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    auto result = store->Record(DeviceRecord(kMac), {.subject = "blocked"});
+    CloseHandle(held);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.Error().kind, HistoryError::Kind::LockTimeout) << result.Error().reason;
+    EXPECT_TRUE(store->Record(DeviceRecord(kMac), {.subject = "free"}));
+}
+
+}  // namespace
+}  // namespace tunewise
