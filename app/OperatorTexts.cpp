@@ -313,6 +313,11 @@ std::string HistoryAfterSaveFailure(std::string_view why) {
            std::string(why) + ")";
 }
 
+std::string SaveWithoutHistoryQuestion(std::string_view why) {
+    return "The configuration history could not be written (" + std::string(why) +
+           ").\nSave to the device without recording it in the history?";
+}
+
 std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac) {
     return "the version is of the device " + std::string(versionMac) + ", not of this one (" +
            std::string(deviceMac) + "); give --replacement to restore it onto this device";

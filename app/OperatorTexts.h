@@ -186,6 +186,8 @@ std::string HistoryRefusal(std::string_view why);
 inline constexpr std::string_view kNoHistoryHint =
     "to save without recording it in the history, give --no-history";
 std::string HistoryAfterSaveFailure(std::string_view why);
+// The window's question when the history cannot be written: save without it?
+std::string SaveWithoutHistoryQuestion(std::string_view why);
 std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac);
 // `history`, `restore` and `backup`: a history that cannot be opened, and a device it does not
 // hold.
