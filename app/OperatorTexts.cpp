@@ -303,6 +303,34 @@ std::string DifferentModels(std::string_view a, std::string_view b) {
            "; their fields are not compared";
 }
 
+std::string HistoryRefusal(std::string_view why) {
+    return "nothing was saved: the configuration history could not be written (" +
+           std::string(why) + ")";
+}
+
+std::string HistoryAfterSaveFailure(std::string_view why) {
+    return "the device took the configuration, but the history could not record it (" +
+           std::string(why) + ")";
+}
+
+std::string SaveWithoutHistoryQuestion(std::string_view why) {
+    return "The configuration history could not be written (" + std::string(why) +
+           ").\nSave to the device without recording it in the history?";
+}
+
+std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac) {
+    return "the version is of the device " + std::string(versionMac) + ", not of this one (" +
+           std::string(deviceMac) + "); give --replacement to restore it onto this device";
+}
+
+std::string HistoryUnavailable(std::string_view why) {
+    return "the configuration history cannot be opened (" + std::string(why) + ")";
+}
+
+std::string DeviceNotInHistory(std::string_view mac) {
+    return "the history holds no version of the device " + std::string(mac);
+}
+
 std::string WindowTitle() {
     return "Vektaro Tunewise Tool - Ver " + std::string(settings::kToolVersion);
 }

@@ -162,6 +162,8 @@ inline constexpr std::string_view kDeviceSaved = "saved";
 inline constexpr std::string_view kDeviceVerified = "verified";
 inline constexpr std::string_view kDeviceFailed = "failed";
 inline constexpr std::string_view kDeviceNotDone = "not done";
+// `backup`: a device whose configuration became a new version in the history.
+inline constexpr std::string_view kDeviceRecorded = "recorded";
 inline constexpr std::string_view kModelDiffers = "model differs";
 inline constexpr std::string_view kModelNotSupported = "not a model this tool configures";
 inline constexpr std::string_view kMacDiffers = "MAC differs";
@@ -176,6 +178,21 @@ inline constexpr std::string_view kNoPassword = "no password given";
 std::string SecretOnlyCarried(std::string_view key, std::string_view mask);
 // `diff` of two files for different models: what is said instead of a field comparison.
 std::string DifferentModels(std::string_view a, std::string_view b);
+
+// The configuration history (app/history): a save that could not be recorded is not sent;
+// what the command line adds to say how to go on without it; a save the device took but the
+// history could not record; a version restored onto a device it was not taken from.
+std::string HistoryRefusal(std::string_view why);
+inline constexpr std::string_view kNoHistoryHint =
+    "to save without recording it in the history, give --no-history";
+std::string HistoryAfterSaveFailure(std::string_view why);
+// The window's question when the history cannot be written: save without it?
+std::string SaveWithoutHistoryQuestion(std::string_view why);
+std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac);
+// `history`, `restore` and `backup`: a history that cannot be opened, and a device it does not
+// hold.
+std::string HistoryUnavailable(std::string_view why);
+std::string DeviceNotInHistory(std::string_view mac);
 
 // Why the window's --demo does not start on Windows.
 inline constexpr std::string_view kDemoNeedsLinux =

@@ -17,6 +17,7 @@
 #include "app/fleet/FleetReport.h"
 #include "app/fleet/TargetsFile.h"
 #include "cli/Command.h"
+#include "cli/HistorySession.h"
 #include "cli/StopRequests.h"
 #include "cli/Terminal.h"
 
@@ -140,6 +141,14 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
         }
     }
 
+    // The history every save records into, opened before any device is touched: when it
+    // cannot be, no device is.
+    HistoryStore* history = nullptr;
+    if (!args.dryRun) {
+        if (const int status = OpenHistory(context, history); status != kExitOk)
+            return status;
+    }
+
     // One password for every device, asked once.
     const std::optional<std::string> password = context.host.AskPassword();
     if (!password) {
@@ -157,6 +166,8 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     fleetOptions.verify = args.verify;
     fleetOptions.verifyTimeout =
         std::chrono::milliseconds(static_cast<long long>(args.verifyTimeout * 1000.0));
+    fleetOptions.history = history;
+    fleetOptions.requester = Requester::Here("tunewise-cli", "apply");
     FleetApply fleet(fleetOptions, targets.Rows());
 
     const StopRequests stops;

@@ -8,6 +8,7 @@
 #include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "cli/DeviceSession.h"
+#include "cli/HistorySession.h"
 
 namespace tunewise::cli {
 
@@ -33,8 +34,7 @@ int FinishChanges(CliContext& context, const ProductDataStruct& updated, const C
     }
     int status = kExitOk;
     if (save) {
-        context.record = updated;
-        status = SaveToDevice(context);
+        status = SaveRecorded(context, updated);
     } else {
         DisconnectDevice(context);
     }

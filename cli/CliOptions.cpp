@@ -85,6 +85,17 @@ void AddCliOptions(CLI::App& app, CliOptions& options) {
                  "send settings that would cut the device off (no address, a broadcast or "
                  "multicast address, a mask that is no mask, telnet=0 over Ethernet)")
         ->group(link);
+    const std::string history = "History";
+    CLI::Option* directory =
+        app.add_option("--history", options.historyDirectory,
+                       "the configuration history's directory (default: $TUNEWISE_HISTORY, else "
+                       "the user's data folder)")
+            ->type_name("DIR")
+            ->group(history);
+    app.add_flag("--no-history", options.noHistory,
+                 "save without recording before and after in the configuration history")
+        ->excludes(directory)
+        ->group(history);
 }
 
 std::string FinishCliOptions(CliOptions& options) {

@@ -10,13 +10,15 @@
 namespace tunewise::cli {
 
 struct CliOptions {
-    std::string serialPort;      // --serial
-    std::string ip;              // --ip
-    LinkOptions link;            // --tcp-port, --discovery-address, --discovery-port, --log
-    std::string passwordFile;    // --password-file
-    std::string deviceCodePage;  // --device-codepage
-    bool json = false;           // --json
-    bool force = false;          // --force: send settings that would cut the device off
+    std::string serialPort;        // --serial
+    std::string ip;                // --ip
+    LinkOptions link;              // --tcp-port, --discovery-address, --discovery-port, --log
+    std::string passwordFile;      // --password-file
+    std::string deviceCodePage;    // --device-codepage
+    bool json = false;             // --json
+    bool force = false;            // --force: send settings that would cut the device off
+    std::string historyDirectory;  // --history (empty: TUNEWISE_HISTORY, else the default)
+    bool noHistory = false;        // --no-history: save without recording
 };
 
 // Adds the options to the program's parser; they fill `options` when it parses.

@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/DeviceLink.h"
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
+#include "history/HistoryStore.h"
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
 
@@ -35,6 +37,10 @@ struct CliContext {
     // Set by a command that printed its JSON result, failed or not; otherwise a failure under
     // --json prints {"error": ...}.
     bool jsonPrinted = false;
+    // The command's name, as the history's versions name what made them.
+    std::string command{};
+    // The configuration history, once a command opened it (cli/HistorySession.h).
+    std::optional<HistoryStore> history{};
 };
 
 using CommandFunction = std::function<int(CliContext&)>;

@@ -54,7 +54,10 @@ int LoadFromDevice(CliContext& context) {
 }
 
 int SaveToDevice(CliContext& context) {
-    const TransferResult result = context.link->Save();
+    return FinishSave(context, context.link->Save());
+}
+
+int FinishSave(CliContext& context, TransferResult result) {
     const std::string failure = FailureText(context, texts::kSaveFailed);
     DisconnectDevice(context);
     if (result != TransferResult::Done) {

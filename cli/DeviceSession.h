@@ -16,6 +16,8 @@ int ConnectDevice(CliContext& context);
 int LoadFromDevice(CliContext& context);
 // Saves the record's image to the device, which then reboots; the connection ends.
 int SaveToDevice(CliContext& context);
+// What follows a save that was sent (`result`): the connection ends and the outcome is shown.
+int FinishSave(CliContext& context, TransferResult result);
 void DisconnectDevice(CliContext& context);
 
 }  // namespace tunewise::cli

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     auto comm = std::make_unique<CommTools>(*record, options.link);
     comm->InitSerial(host);
     CliContext context{options, *record, *comm, host, nullptr};
+    context.command = chosen->get_name();
     const int status = runs.at(chosen)(context);
     if (options.json && status != kExitOk && !context.jsonPrinted) {
         std::string messages;

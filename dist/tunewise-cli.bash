@@ -5,7 +5,7 @@
 # or a command's argument is, when it is a file, a serial port or a word, is said in the table
 # below: a new option or command whose value is one of those gets a line there.
 
-# Values: "files", "ports", or a list of words. A command's arguments are keyed by its name.
+# Values: "files", "dirs", "ports", or a list of words. A command's arguments are keyed by its name.
 declare -gA _tunewise_cli_values=(
     [--serial]=ports
     [--password-file]=files
@@ -17,6 +17,8 @@ declare -gA _tunewise_cli_values=(
     [apply]=files
     [--targets]=files
     [--report]=files
+    [--history]=dirs
+    [history]="show diff"
 )
 declare -gA _tunewise_cli_help_cache=()
 
@@ -51,6 +53,10 @@ _tunewise_cli_complete_values() {
             files)
                 compopt -o filenames 2>/dev/null
                 COMPREPLY+=($(compgen -f -- "$cur"))
+                ;;
+            dirs)
+                compopt -o filenames 2>/dev/null
+                COMPREPLY+=($(compgen -d -- "$cur"))
                 ;;
             ports)
                 if [[ $cur == */* ]]; then

@@ -7,6 +7,9 @@
 
 #include "app/CutOffCheck.h"
 #include "app/OperatorTexts.h"
+#include "app/fleet/DeviceHost.h"
+#include "app/fleet/WorkerPool.h"
+#include "app/history/HistorySave.h"
 #include "configfile/ConfigFile.h"
 #include "model/DeviceText.h"
 #include "model/ValueText.h"
@@ -16,56 +19,6 @@ namespace tunewise {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A message of several lines on one line: "Error! Ethernet connect failed: Connection refused".
-std::string OneLine(std::string_view message) {
-    std::string line;
-    for (const char c : message) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ')
-                line += ": ";
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
-// One device session's host: the shared password, messages kept as the failure's reason,
-// pauses as plain sleeps (every pause of the links is short; the waits of their own that
-// run long consult the cancel flag instead).
-class DeviceHost : public LinkHost {
-  public:
-    explicit DeviceHost(std::string password) : password_(std::move(password)) {}
-
-    void Post(LinkMessage, LinkPayload) override {}
-    void ShowMessage(const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(text);
-    }
-    std::optional<std::string> AskPassword() override { return password_; }
-    void Pause(int milliseconds) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-
-    // The messages shown so far on one line, or `fallback`.
-    std::string Reason(std::string_view fallback) const {
-        std::lock_guard lock(mutex_);
-        std::string reason;
-        for (const std::string& message : messages_)
-            reason += (reason.empty() ? "" : "; ") + OneLine(message);
-        return reason.empty() ? std::string(fallback) : reason;
-    }
-    void Forget() {
-        std::lock_guard lock(mutex_);
-        messages_.clear();
-    }
-
-  private:
-    std::string password_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> messages_;
-};
 
 // Sleeps for `duration` or until cancelled; false when cancelled.
 bool WaitUnlessCancelled(std::chrono::milliseconds duration, const std::atomic<bool>& cancel) {
@@ -136,35 +89,19 @@ std::vector<DeviceReport> FleetApply::Run(const std::atomic<bool>& cancel) {
     std::vector<DeviceReport> reports(rows_.size());
     for (std::size_t n = 0; n < rows_.size(); ++n)
         reports[n].address = rows_[n].addressText;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (;;) {
-            if (cancel.load())
-                return;
-            const std::size_t n = next.fetch_add(1);
-            if (n >= rows_.size())
-                return;
-            {
-                std::lock_guard lock(progressMutex_);
-                progress_.inFlight.push_back(rows_[n].addressText);
-            }
-            DeviceReport report = RunDevice(rows_[n], cancel);
-            report.address = rows_[n].addressText;
+    RunEachAtOnce(rows_.size(), options_.jobs, cancel, [&](std::size_t n) {
+        {
             std::lock_guard lock(progressMutex_);
-            reports[n] = std::move(report);  // each slot has one writer
-            auto& flying = progress_.inFlight;
-            flying.erase(std::find(flying.begin(), flying.end(), rows_[n].addressText));
-            ++progress_.done;
+            progress_.inFlight.push_back(rows_[n].addressText);
         }
-    };
-    {
-        const std::size_t count = std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(1, options_.jobs)), rows_.size());
-        std::vector<std::jthread> workers;
-        workers.reserve(count);
-        for (std::size_t n = 0; n < count; ++n)
-            workers.emplace_back(work);
-    }  // joined here
+        DeviceReport report = RunDevice(rows_[n], cancel);
+        report.address = rows_[n].addressText;
+        std::lock_guard lock(progressMutex_);
+        reports[n] = std::move(report);  // each slot has one writer
+        auto& flying = progress_.inFlight;
+        flying.erase(std::find(flying.begin(), flying.end(), rows_[n].addressText));
+        ++progress_.done;
+    });
     return reports;
 }
 
@@ -247,11 +184,20 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     }
     host.Forget();
     const ProductDataStruct before = record;
-    record = updated;  // what the link manager saves
-    const TransferResult saved = comm.EthernetSaveConfig();
+    // What the device held goes into the history first; it records the new image once the
+    // device took it.
+    const HistorySaveResult saved =
+        SaveWithHistory(options_.history, options_.requester, before, updated, text, [&] {
+            record = updated;  // what the link manager saves
+            return comm.EthernetSaveConfig();
+        });
     comm.EthernetDisconnect();
-    if (saved != TransferResult::Done)
+    if (saved.status == HistorySaveStatus::HistoryRefused)
+        return finish(DeviceOutcome::Failed, texts::HistoryRefusal(saved.why));
+    if (saved.status == HistorySaveStatus::SaveFailed)
         return finish(DeviceOutcome::Failed, host.Reason(texts::kSaveFailed));
+    if (saved.status == HistorySaveStatus::RecordAfterFailed)
+        return finish(DeviceOutcome::Failed, texts::HistoryAfterSaveFailure(saved.why));
     if (!options_.verify || cancel.load())
         return finish(DeviceOutcome::Saved);
     // A device whose `ip` changed (by its row or by the file) comes back at the new address.

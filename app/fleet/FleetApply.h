@@ -19,6 +19,7 @@
 
 #include "app/ChangeList.h"
 #include "app/fleet/TargetsFile.h"
+#include "app/history/HistorySave.h"
 #include "configfile/ConfigFileSource.h"
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
@@ -51,6 +52,10 @@ struct FleetOptions {
     // Between a save and the first try to reach the rebooting device, and between tries.
     std::chrono::milliseconds verifyFirstWait{1'000};
     std::chrono::milliseconds verifyRetry{500};
+    // Where each save records what the device held and what it got (app/history); none: saves
+    // go unrecorded. Shared by every device of the run.
+    HistoryStore* history = nullptr;
+    Requester requester{"tunewise-cli", "apply", {}, {}};
 };
 
 // What has happened so far, for a progress line.

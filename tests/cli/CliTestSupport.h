@@ -48,11 +48,13 @@ class CliTestFolder : public ::testing::Test {
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (!std::string_view(*entry).starts_with("TUNEWISE_PASSWORD="))
+            if (!std::string_view(*entry).starts_with("TUNEWISE_PASSWORD=") &&
+                !std::string_view(*entry).starts_with("TUNEWISE_HISTORY="))
                 env.emplace_back(*entry);
         }
         if (!password.empty())
             env.push_back("TUNEWISE_PASSWORD=" + password);
+        env.push_back("TUNEWISE_HISTORY=" + (folder_ / "history").string());
         std::vector<char*> rawArgv;
         for (std::string& arg : argv)
             rawArgv.push_back(arg.data());

@@ -208,6 +208,17 @@ void Flatten(const JsonValue& value, const std::string& path,
     }
 }
 
+// The text of the first string member `name` in `document`, or "" when there is none.
+std::string Member(const std::string& document, const std::string& name) {
+    const std::string start = "\"" + name + "\": \"";
+    const std::size_t at = document.find(start);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + start.size();
+    const std::size_t end = document.find('"', from);
+    return end == std::string::npos ? "" : document.substr(from, end - from);
+}
+
 std::string Shape(const std::string& command, const JsonValue& document) {
     std::map<std::string, std::vector<std::string>> types;
     std::map<std::string, int> seen;
@@ -324,6 +335,26 @@ TEST_F(JsonShape, EveryDocumentHasTheShapesOfItsFormatVersion) {
     ASSERT_TRUE(bootLoader_->Start(error)) << error;
     const std::string firmware = WriteFile("fw.bin", std::string(1000, '\x5A'));
     Document("firmware", {"--serial", bootLoader_->PortPath(), "firmware", "--file", firmware});
+
+    // The history's documents: a save records the device before and after (the older version
+    // has no change list, the newer one has), so that both kinds of version are seen.
+    ASSERT_EQ(Run(with({"set", "description=Recorded"})).status, 0);
+    const CliRun devices = Run({"--json", "history"});
+    const std::string mac = Member(devices.out, "mac");
+    ASSERT_FALSE(mac.empty()) << devices.out << devices.err;
+    const CliRun log = Run({"--json", "history", "--device", mac});
+    const std::string newer = Member(log.out, "version");
+    const std::string older = Member(log.out.substr(log.out.find(newer) + newer.size()), "version");
+    ASSERT_FALSE(older.empty()) << log.out << log.err;
+    Document("history", {"history"});
+    Document("history-versions", {"history", "--device", mac});
+    Document("history-show", {"history", "show", older});
+    Document("history-diff", {"history", "diff", older, newer}, 1);
+    Document("restore", with({"restore", older, "--dry-run"}));
+    // A change the history does not hear of, so that the backup records a version.
+    ASSERT_EQ(Run(with({"--no-history", "set", "description=Unrecorded"})).status, 0);
+    Document("backup", {"--tcp-port", std::to_string(fleet_->TcpPort()), "--password-file",
+                        (folder_ / "password").string(), "backup", "--targets", targets});
 
     for (const std::string& format : formats_)
         EXPECT_EQ(format, std::to_string(kJsonFormat)) << "every document carries one version";

@@ -25,13 +25,18 @@ inline std::string Slurp(const std::filesystem::path& path) {
 }
 
 // Runs `program` with `args` as its own process (stdin empty; the caller's TUNEWISE_PASSWORD
-// never reaches it; `environment` in front, e.g. "TUNEWISE_PASSWORD=x"), its output caught in
-// files of `folder`. A run that has not ended after `limitSeconds` is killed (status 137).
+// never reaches it; `environment` in front, e.g. "TUNEWISE_PASSWORD=x"; the history is
+// `folder`/history unless `environment` names one), its output caught in files of `folder`. A run
+// that has not ended after `limitSeconds` is killed (status 137).
 inline CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& folder, int limitSeconds,
                          const std::string& environment = "") {
-    std::string command = "env -u TUNEWISE_PASSWORD " + environment + " timeout -s KILL " +
-                          std::to_string(limitSeconds) + " '" + program + "'";
+    // Saves record into a history of the test's own folder, never the user's.
+    const std::string history = environment.find("TUNEWISE_HISTORY=") == std::string::npos
+                                    ? "TUNEWISE_HISTORY='" + (folder / "history").string() + "' "
+                                    : std::string();
+    std::string command = "env -u TUNEWISE_PASSWORD " + history + environment +
+                          " timeout -s KILL " + std::to_string(limitSeconds) + " '" + program + "'";
     for (const auto& arg : args)
         command += " '" + arg + "'";
     const auto out = folder / "stdout";

@@ -128,6 +128,8 @@ TEST(WindowCommandLine, BadOptionsAndValuesAreUsageErrorsThatNameThem) {
         {{"--demo=1"}, {"demo"}},
         {{"stray"}, {"'stray'"}},
         {{"--demo", "--", "--tcp-port"}, {"'--tcp-port'"}},
+        {{"--history", "/tmp/h", "--no-history"}, {"'--history'", "'--no-history'"}},
+        {{"--history", ""}, {"'--history'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -159,12 +161,24 @@ TEST(WindowCommandLine, HelpAndVersionWinOverTheRestOfTheLine) {
     }
 }
 
+TEST(WindowCommandLine, TheHistorysFolderOrNone) {
+    WindowCommandLine history = Parse({"--history", "/tmp/h"});
+    ASSERT_EQ(history.action, Action::Run) << history.text;
+    EXPECT_EQ(history.options.historyDirectory, "/tmp/h");
+    EXPECT_FALSE(history.options.noHistory);
+    history = Parse({"--no-history"});
+    ASSERT_EQ(history.action, Action::Run) << history.text;
+    EXPECT_TRUE(history.options.noHistory);
+    EXPECT_EQ(history.options.historyDirectory, "");
+}
+
 TEST(WindowCommandLine, HelpListsEveryOptionAndVersionIsTheToolsVersion) {
     const std::string help = Parse({"--help"}).text;
     EXPECT_TRUE(help.starts_with("Usage: tunewise [options]\n")) << help;
-    for (const char* option : {"-h, --help", "--version", "--serial-port <PATH>", "--tcp-port <N>",
-                               "--discovery-address <ADDRESS>", "--discovery-port <N>",
-                               "--device-codepage <NAME>", "--log <FILE>", "--demo"})
+    for (const char* option :
+         {"-h, --help", "--version", "--serial-port <PATH>", "--tcp-port <N>",
+          "--discovery-address <ADDRESS>", "--discovery-port <N>", "--device-codepage <NAME>",
+          "--log <FILE>", "--demo", "--history <DIR>", "--no-history"})
         EXPECT_NE(help.find(option), std::string::npos) << option << " missing from\n" << help;
     // The defaults the help names are the real ones, wherever the parser breaks its lines.
     const std::string words = QString::fromStdString(help).simplified().toStdString();

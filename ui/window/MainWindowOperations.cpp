@@ -15,6 +15,7 @@
 
 #include "app/CutOffCheck.h"
 #include "app/OperatorTexts.h"
+#include "app/history/HistorySave.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "ui/dialogs/FirmupDlg.h"
@@ -172,6 +173,11 @@ void MultiKDR_userconfigDlg::Load() {
     update();
 }
 
+void MultiKDR_userconfigDlg::UseHistory(std::filesystem::path directory) {
+    historyDirectory_ = std::move(directory);
+    history_.reset();
+}
+
 void MultiKDR_userconfigDlg::Save() {
     SaveToDevice();
 }
@@ -185,8 +191,36 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
         risks.push_back(texts::CutOffMessage(risk));
     if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks))))
         return false;
+    // What the device held and what it gets go into the history; when it cannot take them the
+    // operator decides whether to save without it.
+    HistoryStore* history = nullptr;
+    std::string historyProblem;
+    if (historyDirectory_ && !history_) {
+        HistoryOptions options;
+        options.codePage = deviceCodePage_;
+        HistoryResult<HistoryStore> opened = HistoryStore::Open(*historyDirectory_, options);
+        if (opened.Ok())
+            history_.emplace(std::move(*opened));
+        else
+            historyProblem = opened.Error().reason;
+    }
+    if (history_)
+        history = &*history_;
+    if (!historyProblem.empty() &&
+        !prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(historyProblem))))
+        return false;
     const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
-    const TransferResult result = link_->Save();
+    const ProductDataStruct updated = record_;
+    const Requester requester = Requester::Here("tunewise", "save");
+    const DeviceText text(deviceCodePage_);
+    HistorySaveResult saved =
+        SaveWithHistory(history, requester, *link_, record_, loaded, updated, text);
+    if (saved.status == HistorySaveStatus::HistoryRefused) {
+        if (!prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(saved.why))))
+            return false;
+        saved = SaveWithHistory(nullptr, requester, *link_, record_, loaded, updated, text);
+    }
+    const TransferResult result = saved.transfer;
     if (result != TransferResult::Done) {
         if (LineGone(texts::kSaveFailed))
             return false;
@@ -195,6 +229,8 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
         return false;
     }
     prompts_.ShowSuccess(this, Text(texts::kSaveSuccess));
+    if (saved.status == HistorySaveStatus::RecordAfterFailed)
+        prompts_.ShowMessage(this, Text(texts::HistoryAfterSaveFailure(saved.why)));
     Disconnect();
     return true;
 }

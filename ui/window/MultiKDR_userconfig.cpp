@@ -38,6 +38,10 @@ int MultiKDR_userconfig::InitInstance(const WindowOptions& options) {
     CommTools comm(record, link);
     DialogPrompts prompts;
     MultiKDR_userconfigDlg window(comm, prompts, options.deviceCodePage);
+    if (!options.noHistory)
+        window.UseHistory(options.historyDirectory.empty()
+                              ? HistoryStore::DefaultDirectory()
+                              : std::filesystem::path(options.historyDirectory));
     if (demo)
         demo->AimWindow(window);
     // An ordinary window, not a modal dialog: the program ends when it closes.

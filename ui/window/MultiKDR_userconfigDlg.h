@@ -10,10 +10,13 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DeviceLink.h"
+#include "history/HistoryStore.h"
 #include "link/CommTools.h"
 #include "link/codec/FoundDeviceSet.h"
 #include "ui/widgets/Prompts.h"
@@ -52,6 +55,9 @@ class MultiKDR_userconfigDlg : public QDialog {
 
     // The host the link operations report to.
     LinkHost& Host();
+    // Every save records what the device held and what it got in the history in `directory`
+    // (app/history); without this call saves go unrecorded.
+    void UseHistory(std::filesystem::path directory);
 
     // Operations behind the tool buttons.
     void Search();
@@ -140,6 +146,9 @@ class MultiKDR_userconfigDlg : public QDialog {
     // disconnect can come from a link message handled while an operation runs on it.
     std::unique_ptr<DeviceLink> link_;
     bool linkOpen_ = false;  // from a Connect that got through until the disconnect
+    // The history saves record into: its folder, and the store once a save opened it.
+    std::optional<std::filesystem::path> historyDirectory_;
+    std::optional<HistoryStore> history_;
 
     // Pages and the firmware dialog (children of the window, owned through it).
     FirmupDlg* firmupDlg = nullptr;

@@ -38,6 +38,14 @@ struct Options {
         QStringLiteral("Code page of the device's texts (default %1).")
             .arg(Q(settings::kDefaultDeviceCodePage)),
         QStringLiteral("NAME")};
+    QCommandLineOption history{
+        QStringLiteral("history"),
+        QStringLiteral("The configuration history's folder, where every save records what the "
+                       "device held and what it got (default: $TUNEWISE_HISTORY, else the "
+                       "user's data folder)."),
+        QStringLiteral("DIR")};
+    QCommandLineOption noHistory{QStringLiteral("no-history"),
+                                 QStringLiteral("Save without recording in the history.")};
     QCommandLineOption demo{
         QStringLiteral("demo"),
         QStringLiteral("Also run a simulated device on a pseudo-terminal and on loopback, and "
@@ -51,7 +59,7 @@ struct Options {
             parser.addOption(*option);
         for (const auto& [row, option] : link)
             parser.addOption(option);
-        for (const QCommandLineOption* option : {&deviceCodePage, &demo})
+        for (const QCommandLineOption* option : {&deviceCodePage, &history, &noHistory, &demo})
             parser.addOption(*option);
     }
 
@@ -119,6 +127,14 @@ std::optional<std::string> TakeValues(const QCommandLineParser& parser, const Op
                                   }))
         return error;
     options.demo = parser.isSet(known.demo);
+    options.noHistory = parser.isSet(known.noHistory);
+    if (parser.isSet(known.history)) {
+        if (options.noHistory)
+            return std::string("'--history' and '--no-history' exclude each other.");
+        options.historyDirectory = parser.value(known.history).toStdString();
+        if (options.historyDirectory.empty())
+            return std::string("'--history' takes a folder, not ''.");
+    }
     return std::nullopt;
 }
 

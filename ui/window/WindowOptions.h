@@ -16,6 +16,9 @@ struct WindowOptions {
                                  // --serial-port (repeatable), --log
     std::string deviceCodePage;  // --device-codepage
     bool demo = false;           // --demo: also run the simulated device
+    // --history DIR (empty: TUNEWISE_HISTORY, else the user's data folder); --no-history
+    std::string historyDirectory;
+    bool noHistory = false;
 };
 
 // What a command line asks of the program.
