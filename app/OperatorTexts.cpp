@@ -303,6 +303,10 @@ std::string DifferentModels(std::string_view a, std::string_view b) {
            "; their fields are not compared";
 }
 
+std::string ReportNotWritten(std::string_view why) {
+    return "the report could not be written: " + std::string(why);
+}
+
 std::string HistoryRefusal(std::string_view why) {
     return "nothing was saved: the configuration history could not be written (" +
            std::string(why) + ")";

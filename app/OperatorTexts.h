@@ -183,6 +183,8 @@ std::string DifferentModels(std::string_view a, std::string_view b);
 // what the command line adds to say how to go on without it; a save the device took but the
 // history could not record; a version restored onto a device it was not taken from.
 std::string HistoryRefusal(std::string_view why);
+// A fleet command's --report file could not be written.
+std::string ReportNotWritten(std::string_view why);
 inline constexpr std::string_view kNoHistoryHint =
     "to save without recording it in the history, give --no-history";
 std::string HistoryAfterSaveFailure(std::string_view why);

@@ -184,20 +184,7 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     }
 
     const bool ok = FleetApply::AllWell(reports, args.verify);
-    const std::string json = FleetJson(reports, ok);
-    if (options.json) {
-        PrintJson(context, json);
-    } else {
-        std::cout << FleetTable(reports);
-    }
-    if (!args.report.empty()) {
-        std::string why;
-        if (!WritePrivateFile(args.report, JsonDocument(json), why)) {
-            context.host.ShowMessage("the report could not be written: " + why);
-            return kExitFailed;
-        }
-    }
-    return ok ? kExitOk : kExitFailed;
+    return FinishFleetRun(context, ok, FleetJson(reports, ok), FleetTable(reports), args.report);
 }
 
 CommandFunction SetupApply(CLI::App& command) {

@@ -5,7 +5,6 @@
 // targets file is apply's (only its `address` column is used; the other columns are checked as
 // apply checks them); --search takes every device that answers a probe within --seconds.
 #include <future>
-#include <iostream>
 #include <memory>
 
 #include "app/JsonText.h"
@@ -132,20 +131,7 @@ int RunBackupCommand(CliContext& context, const BackupArgs& args) {
         reports = RunBackup(backup, *addresses, stops.Flag());
     }
     const bool ok = AllBackedUp(reports);
-    const std::string json = BackupJson(reports, ok);
-    if (options.json) {
-        PrintJson(context, json);
-    } else {
-        std::cout << BackupTable(reports);
-    }
-    if (!args.report.empty()) {
-        std::string why;
-        if (!WritePrivateFile(args.report, JsonDocument(json), why)) {
-            context.host.ShowMessage("the report could not be written: " + why);
-            return kExitFailed;
-        }
-    }
-    return ok ? kExitOk : kExitFailed;
+    return FinishFleetRun(context, ok, BackupJson(reports, ok), BackupTable(reports), args.report);
 }
 
 CommandFunction SetupBackup(CLI::App& command) {

@@ -72,4 +72,10 @@ int UsageError(CliContext& context, const std::string& message);
 // (app/JsonText.h), one line break after it. Marks the result printed.
 void PrintJson(CliContext& context, std::string_view object);
 
+// The end of a command that worked on many devices: its result as JSON (`json`, an object) or
+// as the table, the report file written when `reportPath` names one (private to the user), and
+// the exit status: ok only when every device ended well (`allWell`) and the report was written.
+int FinishFleetRun(CliContext& context, bool allWell, std::string_view json, std::string_view table,
+                   const std::string& reportPath);
+
 }  // namespace tunewise::cli

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "app/JsonText.h"
+#include "app/OperatorTexts.h"
 #include "cli/Command.h"
+#include "cli/Terminal.h"
 #include "model/ToolVersion.h"
 
 namespace tunewise::cli {
@@ -26,6 +28,22 @@ void PrintJson(CliContext& context, std::string_view object) {
         object.remove_suffix(1);
     std::cout << JsonDocument(object) << '\n';
     context.jsonPrinted = true;
+}
+
+int FinishFleetRun(CliContext& context, bool allWell, std::string_view json, std::string_view table,
+                   const std::string& reportPath) {
+    if (context.options.json)
+        PrintJson(context, json);
+    else
+        std::cout << table;
+    if (!reportPath.empty()) {
+        std::string why;
+        if (!WritePrivateFile(reportPath, JsonDocument(json), why)) {
+            context.host.ShowMessage(texts::ReportNotWritten(why));
+            return kExitFailed;
+        }
+    }
+    return allWell ? kExitOk : kExitFailed;
 }
 
 namespace {
