@@ -7,12 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <set>
 #include <system_error>
-#include <thread>
 
+#include "history/FolderLock.h"
 #include "model/ValueText.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SystemError.h"
@@ -20,7 +18,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,7 +30,6 @@ namespace {
 
 constexpr const char* kBranch = "refs/heads/main";
 constexpr const char* kBranchName = "main";
-constexpr const char* kLockFile = "tunewise.lock";
 
 // libgit2 is started once for the process and stopped when the process ends.
 void StartLibgit2() {
@@ -109,86 +105,6 @@ std::string Clean(std::string_view text) {
         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
     return clean;
 }
-
-// The folder's lock: one mutex per folder in the process, and the lock file between processes.
-class FolderLock {
-  public:
-    static HistoryResult<FolderLock> Take(const fs::path& directory,
-                                          std::chrono::steady_clock::time_point deadline) {
-        // Both locks are tried until the deadline, the pause between tries growing to 20 ms.
-        std::unique_lock<std::mutex> held(MutexOf(directory), std::defer_lock);
-        for (auto pause = std::chrono::milliseconds(1); !held.try_lock();
-             pause = std::min(pause * 2, Max())) {
-            if (std::chrono::steady_clock::now() + pause > deadline)
-                return Timeout(directory);
-            std::this_thread::sleep_for(pause);
-        }
-        std::string why;
-        NativeFile file = OpenLockFile(directory / kLockFile, why);
-        if (!file)
-            return Failure(HistoryError::Kind::Io, directory, "cannot open its lock file: " + why);
-        for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, Max())) {
-            if (TryLock(file))
-                break;
-            if (std::chrono::steady_clock::now() + pause > deadline)
-                return Timeout(directory);
-            std::this_thread::sleep_for(pause);
-        }
-        return FolderLock(std::move(held), std::move(file));
-    }
-
-  private:
-    FolderLock(std::unique_lock<std::mutex> held, NativeFile file)
-        : held_(std::move(held)), file_(std::move(file)) {}
-
-    static constexpr std::chrono::milliseconds Max() { return std::chrono::milliseconds(20); }
-
-    static HistoryError Timeout(const fs::path& directory) {
-        return Failure(HistoryError::Kind::LockTimeout, directory,
-                       "another recording held it past the deadline");
-    }
-
-    static std::mutex& MutexOf(const fs::path& directory) {
-        static std::mutex guard;
-        static std::map<fs::path, std::unique_ptr<std::mutex>> mutexes;
-        const std::lock_guard lock(guard);
-        auto& mutex = mutexes[directory];
-        if (!mutex)
-            mutex = std::make_unique<std::mutex>();
-        return *mutex;
-    }
-
-    // Every process that records opens the same file: on Windows it is shared for writing.
-    static NativeFile OpenLockFile(const fs::path& path, std::string& why) {
-#ifdef _WIN32
-        NativeFile file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            why = WindowsErrorText(::GetLastError());
-        return file;
-#else
-        OwnerOnlyFile opened = OpenOwnerOnly(path, OwnerOnlyOpen::Append);
-        if (!opened.file)
-            why = SystemErrorText(opened.error);
-        return std::move(opened.file);
-#endif
-    }
-
-    static bool TryLock(const NativeFile& file) {
-#ifdef _WIN32
-        OVERLAPPED whole{};
-        return LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          MAXDWORD, MAXDWORD, &whole) != 0;
-#else
-        // Released by the system when the process ends, however it ends.
-        return flock(file.Get(), LOCK_EX | LOCK_NB) == 0;
-#endif
-    }
-
-    std::unique_lock<std::mutex> held_;
-    NativeFile file_;  // closing it releases the lock
-};
 
 // What git leaves behind when a process dies while it writes: files that would make the next
 // update of the branch fail. Only called under the folder's lock, when nobody of ours writes.
@@ -366,7 +282,7 @@ bool IsEmptyButLock(const fs::path& directory) {
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->path().filename() != kLockFile)
+        if (it->path().filename() != kFolderLockFile)
             return false;
     }
     return !error;
@@ -482,7 +398,7 @@ HistoryResult<HistoryStore> HistoryStore::Open(const fs::path& given, HistoryOpt
     auto state = std::make_unique<State>(State{directory, std::move(options)});
     auto lock = FolderLock::Take(directory, state->Deadline());
     if (!lock)
-        return lock.Error();
+        return Failure(lock.Error().kind, directory, lock.Error().reason);
     if (IsEmptyButLock(directory)) {
         git_repository_init_options init;
         git_repository_init_options_init(&init, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
@@ -556,7 +472,7 @@ HistoryResult<HistoryRecorded> HistoryStore::Record(const ProductDataStruct& rec
 
     auto lock = FolderLock::Take(directory, state_->Deadline());
     if (!lock)
-        return lock.Error();
+        return Failure(lock.Error().kind, directory, lock.Error().reason);
     ClearLeftovers(directory);
     auto repository = OpenRepository(directory);
     if (!repository)
