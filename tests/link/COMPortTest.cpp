@@ -50,7 +50,8 @@ TEST_F(COMPortTest, CarriesEveryByteValueUnchangedBothWays) {
     pty.Write(all);
     ASSERT_TRUE(WaitFor([&] { return queue.QueueCount() >= 256; }));
     EXPECT_EQ(TakeAll(), all);
-    EXPECT_GE(host.CountPosts(WM_SERIAL_DATA), 1);
+    // The reader posts after it has queued the bytes: the post may come a moment later.
+    EXPECT_TRUE(WaitFor([&] { return host.CountPosts(WM_SERIAL_DATA) >= 1; }));
 
     EXPECT_EQ(port.WritePort(all), 256u);
     EXPECT_EQ(pty.Read(256, 5s), all);
