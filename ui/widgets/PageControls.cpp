@@ -87,25 +87,57 @@ std::vector<QWidget*> HeldBy(QWidget* page, const QGroupBox* box) {
     return held;
 }
 
-}  // namespace
-
-void GrowFieldsToHint(QWidget* page) {
+// Moves every control and box of `page` whose top is at `y` or below down by `by` pixels; a
+// box that reaches across `y` grows by as much.
+void PushDown(QWidget* page, int y, int by) {
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QLineEdit*>(child) != nullptr ||
-            qobject_cast<QComboBox*>(child) != nullptr ||
-            qobject_cast<Ipv4AddressEdit*>(child) != nullptr)
-            GrowToHintHeight(child);
+        if (child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        if (at.top() >= y)
+            child->move(at.x(), at.y() + by);
+        else if (qobject_cast<QGroupBox*>(child) != nullptr && at.bottom() >= y)
+            child->resize(at.width(), at.height() + by);
     }
 }
 
-void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column) {
+}  // namespace
+
+void GrowFieldsToHint(QWidget* page) {
+    std::vector<QWidget*> fields;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLineEdit*>(child) != nullptr ||
+            qobject_cast<QComboBox*>(child) != nullptr ||
+            qobject_cast<Ipv4AddressEdit*>(child) != nullptr) {
+            GrowToHintHeight(child);
+            fields.push_back(child);
+        }
+    }
+    // Where a font makes fields taller than the rows they stand in, a field that now reaches
+    // into the one below it pushes that row, and all below it, down.
+    std::sort(fields.begin(), fields.end(),
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (std::size_t j = i + 1; j < fields.size(); ++j) {
+            const QRect above = fields[i]->geometry();
+            const QRect below = fields[j]->geometry();
+            const bool sameColumn = below.left() <= above.right() && above.left() <= below.right();
+            if (sameColumn && below.top() > above.top() && below.top() <= above.bottom())
+                PushDown(page, below.top(), above.bottom() + 1 - below.top());
+        }
+    }
+}
+
+void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column,
+                   std::initializer_list<const QWidget*> stay) {
     int push = 0;
     for (const QWidget* control : before)
         push = std::max(push, control->geometry().right() + 1 + kBoxSpacing - column);
     if (push <= 0)
         return;
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow() && child->x() >= column)
+        if (!child->isWindow() && child->x() >= column &&
+            std::find(stay.begin(), stay.end(), child) == stay.end())
             child->move(child->x() + push, child->y());
     }
 }
@@ -119,6 +151,21 @@ void LevelRow(const QWidget* anchor, std::initializer_list<QWidget*> others) {
 
 void FitBoxes(QWidget* page, int margin) {
     QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    // A box whose title is taller in this style than the room left for it pushes what it
+    // holds, and all below, down clear of the title.
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QGroupBox* a, const QGroupBox* b) { return a->y() < b->y(); });
+    for (const QGroupBox* box : boxes) {
+        const std::vector<QWidget*> held = HeldBy(page, box);
+        if (held.empty())
+            continue;
+        const int top = (*std::min_element(held.begin(), held.end(), [](auto* a, auto* b) {
+                            return a->y() < b->y();
+                        }))->y();
+        const int first = box->y() + box->contentsRect().top();
+        if (top < first)
+            PushDown(page, top, first - top);
+    }
     std::sort(boxes.begin(), boxes.end(),
               [](const QGroupBox* a, const QGroupBox* b) { return a->x() < b->x(); });
     for (qsizetype i = 0; i < boxes.size(); ++i) {

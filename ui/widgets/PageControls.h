@@ -44,20 +44,24 @@ QRadioButton* AddRadio(QWidget* page, const DialogUnits& du, const char* name, c
 void GrowToText(QWidget* control);
 
 // Each edit and drop-down list of `page` whose natural height is larger than its place grows
-// to it, evenly up and down, so that its text is not clipped.
+// to it, evenly up and down, so that its text is not clipped; a field that then reaches into
+// the one below it pushes that row and everything below it down.
 void GrowFieldsToHint(QWidget* page);
 
 // Makes room when a text of `before` reaches into the column that starts at `column` pixels:
 // every control and box of `page` from that column on moves right until each of `before` ends
-// kBoxSpacing pixels short of the column.
-void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column);
+// kBoxSpacing pixels short of the column. The controls of `stay` (those a box of `before`
+// holds, which may reach into the column when the box grew for them) stay where they are.
+void MakeRoomAfter(QWidget* page, std::initializer_list<const QWidget*> before, int column,
+                   std::initializer_list<const QWidget*> stay = {});
 
 // Moves each of `others` up or down so that its middle is level with `anchor`'s.
 void LevelRow(const QWidget* anchor, std::initializer_list<QWidget*> others);
 
 // Grows each group box of `page` to the right and downwards until the controls whose middles
 // lie within it stand inside its frame with `margin` pixels to spare; a box that then reaches
-// into a box to its right pushes that box and its controls further right.
+// into a box to its right pushes that box and its controls further right. First, where a box's
+// title needs more room than its controls leave, they and everything below move down.
 void FitBoxes(QWidget* page, int margin);
 
 // Space between a control and the frame of the box that holds it, in pixels.

@@ -126,7 +126,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     progress_->setGeometry(bar.x(), std::max(bar.y(), connectButton_->geometry().bottom() + 2),
                            bar.width(), std::max(bar.height(), 8));
     // The tool buttons and the progress bar stand clear of the Device Search box.
-    MakeRoomAfter(this, {searchGroup_}, connectButton_->x());
+    MakeRoomAfter(this, {searchGroup_}, connectButton_->x(),
+                  {serialRadio_, ethernetRadio_, portSelector_, deviceAddress_, searchButton_});
 
     listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
     listGroup_->setObjectName(QStringLiteral("listGroup"));
