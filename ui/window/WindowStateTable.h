@@ -31,6 +31,7 @@ struct WindowStateRow {
     bool ports;          // portSelector
     bool address;        // deviceAddress
     bool search;         // searchButton
+    bool searchAt;       // searchAddresses: where a search is to look
     bool connect;        // connectButton
     bool loadSaveInfo;   // loadButton, saveButton, infoButton
     bool firmup;         // firmupButton
@@ -43,14 +44,14 @@ namespace window_state_rows {
 using enum MainWindowState;
 // clang-format off
 inline constexpr std::array<WindowStateRow, kMainWindowStateCount> kTable{{
-    // state           radios ports  address search connect l/s/i  firmup list   searching connected
-    {EthernetIdle,      true,  false, true,   true,  true,   false, false, true,  false,    false},
-    {Searching,         false, false, true,   true,  false,  false, false, false, true,     false},
-    {SerialIdle,        true,  true,  false,  false, true,   false, false, false, false,    false},
-    {SerialChecking,    false, false, false,  false, true,   false, false, false, false,    false},
-    {EthernetChecking,  false, false, false,  true,  true,   false, false, true,  false,    false},
-    {SerialConnected,   false, false, false,  false, true,   true,  true,  false, false,    true},
-    {EthernetConnected, false, false, false,  false, true,   true,  false, false, false,    true},
+    // state           radios ports  address search at     connect l/s/i  firmup list   searching connected
+    {EthernetIdle,      true,  false, true,   true,  true,  true,   false, false, true,  false,    false},
+    {Searching,         false, false, true,   true,  false, false,  false, false, false, true,     false},
+    {SerialIdle,        true,  true,  false,  false, false, true,   false, false, false, false,    false},
+    {SerialChecking,    false, false, false,  false, false, true,   false, false, false, false,    false},
+    {EthernetChecking,  false, false, false,  true,  false, true,   false, false, true,  false,    false},
+    {SerialConnected,   false, false, false,  false, false, true,   true,  true,  false, false,    true},
+    {EthernetConnected, false, false, false,  false, false, true,   true,  false, false, false,    true},
 }};
 // clang-format on
 }  // namespace window_state_rows
