@@ -7,6 +7,8 @@
 #include "link/session/SessionContext.h"
 #include "link/session/TcpSession.h"
 
+#include <utility>
+
 namespace tunewise {
 
 static_assert(CommTools::kFirmwareFileImage == FirmwareDownload::kFileImage);
@@ -97,6 +99,10 @@ ProbeResult CommTools::SendProbe() {
 
 void CommTools::StopDiscovery() {
     discovery_->Stop();
+}
+
+void CommTools::SetDiscoveryAddresses(std::vector<std::string> addresses) {
+    options_.discoveryAddresses = std::move(addresses);
 }
 
 const std::string& CommTools::ProbeError() const {

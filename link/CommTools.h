@@ -70,6 +70,10 @@ class CommTools {
     // Ethernet discovery.
     DiscoveryStartResult StartDiscovery(LinkHost& owner);
     ProbeResult SendProbe();
+    // Where the probes of the next SendProbe go, as LinkOptions::discoveryAddresses says (a
+    // front end that lets its operator name them between searches). Entries are checked when
+    // the probe is sent.
+    void SetDiscoveryAddresses(std::vector<std::string> addresses);
     void StopDiscovery();
     // Why the last SendProbe reached no destination (empty after one that went out): the
     // summary of each destination's failure, or why nothing was tried.

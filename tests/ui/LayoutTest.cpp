@@ -122,8 +122,9 @@ TEST_F(DeviceSearchTest, ControlsStandInsideTheBoxAndTheAddressHasAFrame) {
     StartWindow(LoopbackOptions(45871, 45872, {"/tmp/tunewise-demo-1234/serial"}));
     auto* box = Find<QGroupBox>(window.get(), "searchGroup");
     ASSERT_NE(box, nullptr);
-    const char* const names[] = {"serialRadio", "ethernetRadio", "portSelector", "deviceAddress",
-                                 "searchButton"};
+    const char* const names[] = {"serialRadio",         "ethernetRadio", "portSelector",
+                                 "deviceAddress",       "searchButton",  "searchAddresses",
+                                 "searchAddressesLabel"};
     std::vector<const QWidget*> controls;
     for (const char* name : names)
         controls.push_back(Control(name));
@@ -142,6 +143,12 @@ TEST_F(DeviceSearchTest, ControlsStandInsideTheBoxAndTheAddressHasAFrame) {
     EXPECT_LT(box->geometry().right(), Control("connectButton")->x());
     ExpectLevel(Control("serialRadio"), Control("portSelector"));
     ExpectLevel(Control("ethernetRadio"), Control("deviceAddress"));
+    ExpectLevel(Control("searchAddressesLabel"), Control("searchAddresses"));
+    // Search addresses shows a range whole, and the device list stands below the box.
+    const QWidget* where = Control("searchAddresses");
+    EXPECT_GE(where->width(),
+              where->fontMetrics().horizontalAdvance(QStringLiteral("10.0.0.0/24")));
+    EXPECT_GT(Control("listGroup")->y(), box->geometry().bottom());
 
     // A frame is drawn round the address, and the first digit keeps clear of it.
     Ipv4AddressEdit* address = Address();

@@ -214,12 +214,15 @@ TEST_F(WindowFrameTest, EveryOperationAndFailureLeavesItsResult) {
     Click(Control("firmupButton"));
     EXPECT_EQ(Status()->Result(), at(QStringLiteral("Firmware update not run")));
 
-    // A search nothing answers.
+    // A search nothing answers: where the probe went.
     Click(Control("ethernetRadio"));
+    const QString port = QString::number(discovery->Port());
     discovery.reset();
     Click(Control("searchButton"));
     Click(Control("searchButton"));
-    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Search: no device answered")));
+    EXPECT_EQ(Status()->Result(), at(QStringLiteral("Search: no device answered; the probe went to "
+                                                    "127.255.255.255:%1: 1 sent")
+                                         .arg(port)));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/CutOffCheck.h"
 #include "app/OperatorTexts.h"
 #include "app/history/HistorySave.h"
+#include "link/ProbeReport.h"
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "ui/dialogs/FirmupDlg.h"
@@ -23,10 +24,12 @@
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/QtText.h"
+#include "ui/window/DeviceList.h"
 #include "ui/window/MultiKDR_userconfigDlg.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/PageTable.h"
+#include "ui/window/SearchAddressEdit.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowStateTable.h"
@@ -50,9 +53,17 @@ PictureSet Look(const char* name, const char* pressed, const char* disabled) {
 
 void MultiKDR_userconfigDlg::Search() {
     if (state_ != MainWindowState::Searching) {
-        if (!Enter(WindowEvent::SearchStarts))
+        if (FindTransition(state_, WindowEvent::SearchStarts) == nullptr)
             return;
+        // A refused entry in Search addresses: nothing is sent, the operator reads why.
+        SearchAddresses where = searchAddresses_->Read();
+        if (where.refusal) {
+            prompts_.ShowMessage(this, Text(*where.refusal));
+            return;
+        }
+        Enter(WindowEvent::SearchStarts);
         ClearDeviceList();
+        comm_.SetDiscoveryAddresses(std::move(where.entries));
         comm_.SendProbe();
         SetDeviceListColumns();
         searchCountdown = kSearchTicks;
@@ -62,7 +73,31 @@ void MultiKDR_userconfigDlg::Search() {
     searchCountdown = 0;
     Enter(WindowEvent::SearchEnds);
     progress_->setValue(250);
-    feedback_->Report(texts::SearchResult(static_cast<std::size_t>(deviceList_->rowCount())));
+    const auto found = static_cast<std::size_t>(deviceList_->rowCount());
+    if (found > 0) {
+        feedback_->Report(texts::SearchResult(found));
+        return;
+    }
+    // Nobody answered: where the probe went and what the system did with it, on one line;
+    // one destination a line in the tooltip.
+    const std::vector<ProbeDestinationReport>& report = comm_.ProbeReport();
+    std::string where = comm_.ProbeError();
+    if (!report.empty()) {
+        where.clear();
+        for (const ProbeDestinationReport& entry : report)
+            where += (where.empty() ? "" : "; ") + entry.Summary();
+    }
+    const std::string result(texts::SearchResult(0));
+    if (where.empty()) {
+        feedback_->Report(result);
+        return;
+    }
+    const QString line = tr("%1; the probe went to %2").arg(Text(result), Text(where));
+    const QString whole =
+        tr("%1; the probe went to:\n%2")
+            .arg(Text(result),
+                 Text(report.empty() ? comm_.ProbeError() : ProbeReportText(report)).trimmed());
+    feedback_->Report(line.toStdString(), whole.toStdString());
 }
 
 void MultiKDR_userconfigDlg::SearchTick() {
@@ -296,20 +331,11 @@ void MultiKDR_userconfigDlg::ShowConnection() {
 }
 
 void MultiKDR_userconfigDlg::ClearDeviceList() {
-    deviceList_->setRowCount(0);
-    deviceList_->setColumnCount(0);
-    listedDevices_.Clear();
+    deviceList_->Reset(DeviceList::Columns::None);
 }
 
 void MultiKDR_userconfigDlg::SetDeviceListColumns() {
-    deviceList_->setRowCount(0);
-    listedDevices_.Clear();
-    deviceList_->setColumnCount(3);
-    deviceList_->setHorizontalHeaderLabels(
-        {QStringLiteral("Ethernet IP"), QStringLiteral("Model"), QStringLiteral("Description")});
-    deviceList_->setColumnWidth(0, 100);
-    deviceList_->setColumnWidth(1, 150);
-    deviceList_->setColumnWidth(2, 250);
+    deviceList_->Reset(DeviceList::Columns::Ethernet);
 }
 
 void MultiKDR_userconfigDlg::SetProgress(int position, int maximum) {
@@ -384,10 +410,10 @@ void MultiKDR_userconfigDlg::ApplyState() {
     const std::pair<QWidget*, bool> controls[] = {
         {serialRadio_, row.radios},      {ethernetRadio_, row.radios},
         {portSelector_, row.ports},      {deviceAddress_, row.address},
-        {searchButton_, row.search},     {connectButton_, row.connect},
-        {loadButton_, row.loadSaveInfo}, {saveButton_, row.loadSaveInfo},
-        {infoButton_, row.loadSaveInfo}, {firmupButton_, row.firmup},
-        {deviceList_, row.list},
+        {searchButton_, row.search},     {searchAddresses_, row.searchAt},
+        {connectButton_, row.connect},   {loadButton_, row.loadSaveInfo},
+        {saveButton_, row.loadSaveInfo}, {infoButton_, row.loadSaveInfo},
+        {firmupButton_, row.firmup},     {deviceList_, row.list},
     };
     // Enables first, so that the focus of a control this state disables ends on a control
     // that stays enabled.

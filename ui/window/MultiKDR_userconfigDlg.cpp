@@ -7,13 +7,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTableWidget>
-#include <cstring>
 
 #include "app/DeviceSummary.h"
 #include "model/DeviceText.h"
@@ -27,9 +27,11 @@
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/PortSelector.h"
 #include "ui/widgets/ToolTipStyle.h"
+#include "ui/window/DeviceList.h"
 #include "ui/window/OperationFeedback.h"
 #include "ui/window/PageEdits.h"
 #include "ui/window/PageTable.h"
+#include "ui/window/SearchAddressEdit.h"
 #include "ui/window/ToolKeys.h"
 #include "ui/window/WindowFrame.h"
 #include "ui/window/WindowLinkHost.h"
@@ -113,6 +115,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
     searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
     ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
                      searchButton_);
+    const int searchBoxGrows = AddSearchAddressRow();
     connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
     loadButton_ = AddToolButton(this, du, "Load", "loadButton", 190, 10);
     saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
@@ -132,25 +135,17 @@ void MultiKDR_userconfigDlg::CreateControls() {
     listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
     listGroup_->setObjectName(QStringLiteral("listGroup"));
     du.Place(listGroup_, 5, 55, 300, 75);
-    deviceList_ = new QTableWidget(this);
+    deviceList_ = new DeviceList(deviceCodePage_, this);
     deviceList_->setObjectName(QStringLiteral("deviceList"));
     du.Place(deviceList_, 10, 65, 290, 60);
-    deviceList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    deviceList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    deviceList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    deviceList_->verticalHeader()->hide();
-    deviceList_->horizontalHeader()->setHighlightSections(false);
-    deviceList_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    deviceList_->verticalHeader()->setDefaultSectionSize(deviceList_->fontMetrics().height() + 4);
-    deviceList_->setShowGrid(true);
-    deviceList_->setWordWrap(false);
-    // Tab and Shift+Tab move on to the next control, not round the list's cells.
-    deviceList_->setTabKeyNavigation(false);
     deviceList_->viewport()->installEventFilter(this);
 
     tabControl_ = new QWidget(this);
     tabControl_->setObjectName(QStringLiteral("tabControl"));
     du.Place(tabControl_, 5, 130, 300, 225);
+    for (QWidget* below :
+         {static_cast<QWidget*>(listGroup_), static_cast<QWidget*>(deviceList_), tabControl_})
+        below->move(below->x(), below->y() + searchBoxGrows);
     tabBar_ = new QTabBar(tabControl_);
     tabBar_->setObjectName(QStringLiteral("tabBar"));
     tabBar_->setExpanding(false);
@@ -191,6 +186,30 @@ void MultiKDR_userconfigDlg::CreateControls() {
     toolKeys_->Bind(loadButton_, QKeySequence(Qt::CTRL | Qt::Key_L));
     toolKeys_->Bind(saveButton_, QKeySequence(Qt::CTRL | Qt::Key_S));
     toolKeys_->Bind(firmupButton_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+}
+
+int MultiKDR_userconfigDlg::AddSearchAddressRow() {
+    searchAddresses_ = new SearchAddressEdit(this);
+    searchAddresses_->setObjectName(QStringLiteral("searchAddresses"));
+    searchAddresses_->SetEntries(comm_.Options().discoveryAddresses);
+    auto* label = new QLabel(tr("Search addresses"), this);
+    label->setObjectName(QStringLiteral("searchAddressesLabel"));
+    label->setBuddy(searchAddresses_);
+    // A row below the two of the box, across it; the box grows to hold it.
+    const QRect box = searchGroup_->geometry();
+    const int top =
+        std::max(deviceAddress_->geometry().bottom(), searchButton_->geometry().bottom()) + 1 +
+        kBoxSpacing;
+    const int height = searchAddresses_->sizeHint().height();
+    label->setGeometry(serialRadio_->x(), top, label->sizeHint().width(),
+                       label->sizeHint().height());
+    const int left = label->geometry().right() + 1 + kBoxSpacing;
+    searchAddresses_->setGeometry(left, top, box.right() - kBoxSpacing - left, height);
+    LevelRow(searchAddresses_, {label});
+    const int grow =
+        std::max(0, searchAddresses_->geometry().bottom() + kBoxSpacing + 1 - box.bottom());
+    searchGroup_->resize(box.width(), box.height() + grow);
+    return grow;
 }
 
 void MultiKDR_userconfigDlg::CreatePages() {
@@ -252,10 +271,7 @@ void MultiKDR_userconfigDlg::InitDialog() {
     firmupButton_->setToolTip(QStringLiteral("F/W Update the select device."));
     infoButton_->setToolTip(QStringLiteral("Device Infomation."));
 
-    deviceList_->setColumnCount(3);
-    deviceList_->setHorizontalHeaderLabels({QString(), QString(), QString()});
-    for (int column = 0; column < 3; ++column)
-        deviceList_->setColumnWidth(column, 100);
+    deviceList_->Reset(DeviceList::Columns::Blank);
 
     ethernetRadio_->setChecked(true);
     ApplyState();
@@ -307,9 +323,8 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
     switch (message) {
         case WM_DEVICE_FOUND:
             // One search can reach a device through several destinations; it is listed once.
-            if (const auto* device = std::get_if<FoundDevice>(&payload);
-                device != nullptr && listedDevices_.Add(*device))
-                AddDeviceRow(*device);
+            if (const auto* device = std::get_if<FoundDevice>(&payload))
+                deviceList_->Add(*device);
             break;
         case WM_CONFIG_LOADED:
             if (curPage != nullptr)
@@ -329,28 +344,6 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
     }
 }
 
-void MultiKDR_userconfigDlg::AddDeviceRow(const FoundDevice& device) {
-    std::array<std::uint8_t, 128> block = device.block;
-    block[48] = 0;  // the description has at most 30 characters
-    const auto text = [&block](std::size_t offset) {
-        const char* start = reinterpret_cast<const char*>(block.data() + offset);
-        return std::string(start, strnlen(start, block.size() - offset));
-    };
-    const DeviceText convert(deviceCodePage_);
-    const int row = deviceList_->rowCount();
-    deviceList_->insertRow(row);
-    const auto& a = device.address;
-    deviceList_->setItem(
-        row, 0,
-        new QTableWidgetItem(QString::asprintf("%01d.%01d.%01d.%01d", a[0], a[1], a[2], a[3])));
-    if (deviceList_->columnCount() >= 3) {
-        deviceList_->setItem(row, 1,
-                             new QTableWidgetItem(QString::fromStdString(convert.ToUtf8(text(2)))));
-        deviceList_->setItem(
-            row, 2, new QTableWidgetItem(QString::fromStdString(convert.ToUtf8(text(18)))));
-    }
-}
-
 // ---- Keys, menu, list, tabs ----
 
 bool MultiKDR_userconfigDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -359,8 +352,10 @@ bool MultiKDR_userconfigDlg::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
             case Qt::Key_Escape:
-            case Qt::Key_Space:
                 return true;
+            case Qt::Key_Space:
+                // Search addresses takes a space between its entries.
+                return watched != searchAddresses_;
             default:
                 break;
         }
@@ -431,18 +426,13 @@ void MultiKDR_userconfigDlg::OnModeEthernet() {
 }
 
 void MultiKDR_userconfigDlg::OnListClick() {
-    const QList<QTableWidgetItem*> selected = deviceList_->selectedItems();
-    const int row = selected.isEmpty() ? -1 : selected.constFirst()->row();
-    QTableWidgetItem* item = row < 0 ? nullptr : deviceList_->item(row, 0);
-    if (item == nullptr) {
-        deviceAddress_->setAddress({0, 0, 0, 0});
-        return;
-    }
-    const QStringList parts = item->text().split(QLatin1Char('.'));
-    Ipv4 address{};
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i].toUInt());
-    deviceAddress_->setAddress(address);
+    // Connect goes to the current row's device (of several selected).
+    const std::optional<FoundDevice> chosen = deviceList_->ChosenDevice();
+    deviceAddress_->setAddress(chosen ? chosen->address : Ipv4{0, 0, 0, 0});
+}
+
+std::vector<FoundDevice> MultiKDR_userconfigDlg::SelectedDevices() const {
+    return deviceList_->SelectedDevices();
 }
 
 void MultiKDR_userconfigDlg::OnListDoubleClick() {

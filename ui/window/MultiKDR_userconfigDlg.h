@@ -14,11 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DeviceLink.h"
 #include "history/HistoryStore.h"
 #include "link/CommTools.h"
-#include "link/codec/FoundDeviceSet.h"
+#include "link/codec/FoundDevice.h"
 #include "ui/widgets/Prompts.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/WindowStateTable.h"
@@ -26,19 +27,20 @@
 class QProgressBar;
 class QRadioButton;
 class QComboBox;
-class QTableWidget;
 class QTabBar;
 class QGroupBox;
 
 namespace tunewise::ui {
 
 class ConfigPage;
+class DeviceList;
 class FirmupDlg;
 class Ipv4AddressEdit;
 class OperationFeedback;
 class PageEdits;
 class PictureButton;
 class ProductInfo_Dlg;
+class SearchAddressEdit;
 class ToolKeys;
 class WindowFrame;
 class WindowLinkHost;
@@ -78,6 +80,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     ConfigPage* CurrentPage() const { return curPage; }
     PageEdits& Edits() const { return *pageEdits_; }
     const ToolKeys& Keys() const { return *toolKeys_; }
+    // The devices selected in the device list, in the list's order.
+    std::vector<FoundDevice> SelectedDevices() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +94,8 @@ class MultiKDR_userconfigDlg : public QDialog {
   private:
     // Construction (MultiKDR_userconfigDlg.cpp).
     void CreateControls();
+    // The Search addresses row of the Device Search box; how much taller the box grew.
+    int AddSearchAddressRow();
     void CreatePages();
     void InitDialog();
     void Shutdown();
@@ -100,7 +106,6 @@ class MultiKDR_userconfigDlg : public QDialog {
     void OnListClick();
     void OnListDoubleClick();
     void OnTabChanged(int index);
-    void AddDeviceRow(const FoundDevice& device);
 
     // Helpers shared by the operations.
     void Connect();
@@ -156,8 +161,6 @@ class MultiKDR_userconfigDlg : public QDialog {
     std::array<ConfigPage*, kPageCount> pages_{};
     ProductInfo_Dlg* productPage = nullptr;
     ConfigPage* curPage = nullptr;
-    // The devices in the list: an answer that repeats one of them adds no row.
-    FoundDeviceSet listedDevices_;
     // The window's state: changed only by Enter.
     MainWindowState state_ = MainWindowState::EthernetIdle;
     int searchCountdown = 0;  // ticks left of a running search
@@ -170,6 +173,7 @@ class MultiKDR_userconfigDlg : public QDialog {
     QRadioButton* ethernetRadio_ = nullptr;
     QComboBox* portSelector_ = nullptr;
     Ipv4AddressEdit* deviceAddress_ = nullptr;
+    SearchAddressEdit* searchAddresses_ = nullptr;
     PictureButton* searchButton_ = nullptr;
     PictureButton* connectButton_ = nullptr;
     PictureButton* loadButton_ = nullptr;
@@ -177,7 +181,7 @@ class MultiKDR_userconfigDlg : public QDialog {
     PictureButton* firmupButton_ = nullptr;
     PictureButton* infoButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QTableWidget* deviceList_ = nullptr;
+    DeviceList* deviceList_ = nullptr;
     QWidget* tabControl_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QTimer timer100_;

@@ -61,8 +61,8 @@ void OperationFeedback::Fail(std::string_view shown) {
     status_.ShowResult(line);
 }
 
-void OperationFeedback::Report(std::string_view result) {
-    status_.ShowResult(result);
+void OperationFeedback::Report(std::string_view result, std::string_view detail) {
+    status_.ShowResult(result, detail);
 }
 
 void OperationFeedback::End() {

@@ -51,8 +51,9 @@ class OperationFeedback : public QObject {
     // The operator called the running operation off (Cancel in the login dialog): it did not
     // succeed, and it ends without a result in the status line.
     void Cancelled();
-    // A result of the operator's own action outside an operation ("Exported to ...").
-    void Report(std::string_view result);
+    // A result of the operator's own action outside an operation ("Exported to ...");
+    // `detail`, when given, is the status line's tooltip instead of the result.
+    void Report(std::string_view result, std::string_view detail = {});
 
     // A modal question or message of the running operation stands, or has been answered.
     void QuestionStarts();

@@ -39,14 +39,16 @@ void StatusLine::SetDevice(const QString& device) {
     layout()->activate();
 }
 
-void StatusLine::ShowResult(std::string_view result) {
+void StatusLine::ShowResult(std::string_view result, std::string_view detail) {
     const std::string time = clock_().toString(QStringLiteral("HH:mm:ss")).toStdString();
     result_ = Text(texts::ResultAt(result, time));
+    detail_ = Text(detail);
     ShowElided();
 }
 
 void StatusLine::ShowNote(std::string_view note) {
     result_ = Text(note);
+    detail_.clear();
     ShowElided();
 }
 
@@ -71,7 +73,7 @@ void StatusLine::ShowElided() {
     if (metrics.horizontalAdvance(shown) > room && firstSlash < lastSlash)
         shown.replace(firstSlash, lastSlash - firstSlash, QChar(0x2026));
     resultLabel_->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
-    resultLabel_->setToolTip(result_);
+    resultLabel_->setToolTip(detail_.isEmpty() ? result_ : detail_);
 }
 
 }  // namespace tunewise::ui

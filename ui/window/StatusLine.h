@@ -20,8 +20,9 @@ class StatusLine : public QFrame {
     explicit StatusLine(QWidget* parent = nullptr);
 
     void SetDevice(const QString& device);
-    // `result` followed by the time from the clock.
-    void ShowResult(std::string_view result);
+    // `result` followed by the time from the clock; the tooltip is `detail` when given (the
+    // whole story of a result that says it in short), else the result.
+    void ShowResult(std::string_view result, std::string_view detail = {});
     // `note` as it is, until the next result or note.
     void ShowNote(std::string_view note);
 
@@ -40,6 +41,7 @@ class StatusLine : public QFrame {
     QLabel* device_ = nullptr;
     QLabel* resultLabel_ = nullptr;
     QString result_;
+    QString detail_;
     Clock clock_ = [] { return QTime::currentTime(); };
 };
 

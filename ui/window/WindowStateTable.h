@@ -29,28 +29,29 @@ struct WindowStateRow {
     MainWindowState state;
     bool radios;         // serialRadio, ethernetRadio
     bool ports;          // portSelector
-    bool address;        // deviceAddress
+    bool address;        // deviceAddress (addr)
     bool search;         // searchButton
-    bool connect;        // connectButton
+    bool searchAt;       // searchAddresses: where a search looks (at)
+    bool connect;        // connectButton (connct)
     bool loadSaveInfo;   // loadButton, saveButton, infoButton
     bool firmup;         // firmupButton
     bool list;           // deviceList
-    bool searchingLook;  // searchButton shows "searching" rather than "search"
-    bool connectedLook;  // connectButton shows "connected" rather than "connect"
+    bool searchingLook;  // searchButton shows "searching" rather than "search" (srch)
+    bool connectedLook;  // connectButton shows "connected" rather than "connect" (conn)
 };
 
 namespace window_state_rows {
 using enum MainWindowState;
 // clang-format off
 inline constexpr std::array<WindowStateRow, kMainWindowStateCount> kTable{{
-    // state           radios ports  address search connect l/s/i  firmup list   searching connected
-    {EthernetIdle,      true,  false, true,   true,  true,   false, false, true,  false,    false},
-    {Searching,         false, false, true,   true,  false,  false, false, false, true,     false},
-    {SerialIdle,        true,  true,  false,  false, true,   false, false, false, false,    false},
-    {SerialChecking,    false, false, false,  false, true,   false, false, false, false,    false},
-    {EthernetChecking,  false, false, false,  true,  true,   false, false, true,  false,    false},
-    {SerialConnected,   false, false, false,  false, true,   true,  true,  false, false,    true},
-    {EthernetConnected, false, false, false,  false, true,   true,  false, false, false,    true},
+    // state            radios ports  addr   search at     connct l/s/i  firmup list   srch   conn
+    {EthernetIdle,      true,  false, true,  true,  true,  true,  false, false, true,  false, false},
+    {Searching,         false, false, true,  true,  false, false, false, false, false, true,  false},
+    {SerialIdle,        true,  true,  false, false, false, true,  false, false, false, false, false},
+    {SerialChecking,    false, false, false, false, false, true,  false, false, false, false, false},
+    {EthernetChecking,  false, false, false, true,  false, true,  false, false, true,  false, false},
+    {SerialConnected,   false, false, false, false, false, true,  true,  true,  false, false, true},
+    {EthernetConnected, false, false, false, false, false, true,  true,  false, false, false, true},
 }};
 // clang-format on
 }  // namespace window_state_rows
