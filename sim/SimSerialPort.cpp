@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +88,17 @@ void SimSerialPort::Stop() {
     if (stopFd_ >= 0) {
         close(stopFd_);
         stopFd_ = -1;
+    }
+}
+
+void SimSerialPort::WaitUntilTaken() {
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    int pending = 0;
+    while (slaveHold_ >= 0 && ioctl(slaveHold_, TIOCINQ, &pending) == 0 && pending > 0 &&
+           Clock::now() < deadline) {
+        pollfd stop{stopFd_, POLLIN, 0};
+        if (poll(&stop, 1, 2) != 0)
+            return;
     }
 }
 
@@ -267,6 +279,7 @@ bool SimSerialPort::SendLoadFrame() {
         frame.SetCrc(static_cast<std::uint16_t>(frame.Crc() ^ 0x0101));
     if (k == faults_.hangUpLoadFrame) {
         Send(std::span<const std::uint8_t>(frame.bytes).first(FRAME_SIZE / 2));
+        WaitUntilTaken();
         HangUp();
         return false;
     }

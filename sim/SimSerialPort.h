@@ -83,6 +83,9 @@ class SimSerialPort {
     bool Send(std::uint8_t byte) { return Send(std::span(&byte, 1)); }
     bool WaitUntil(std::chrono::steady_clock::time_point when);
     void HangUp();
+    // Waits (at most two seconds, or until a stop) until the tool has read what was sent: a
+    // pseudo-terminal throws away what its reader has not taken when the line hangs up.
+    void WaitUntilTaken();
 
     SimDevice& device_;
     const SerialFaults faults_;
