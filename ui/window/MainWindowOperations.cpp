@@ -305,8 +305,7 @@ void MultiKDR_userconfigDlg::SetDeviceListColumns() {
     deviceList_->setRowCount(0);
     listedDevices_.Clear();
     deviceList_->setColumnCount(3);
-    deviceList_->setHorizontalHeaderLabels(
-        {QStringLiteral("Ethernet IP"), QStringLiteral("Model"), QStringLiteral("Description")});
+    deviceList_->setHorizontalHeaderLabels({tr("Ethernet IP"), tr("Model"), tr("Description")});
     deviceList_->setColumnWidth(0, 100);
     deviceList_->setColumnWidth(1, 150);
     deviceList_->setColumnWidth(2, 250);
@@ -346,7 +345,7 @@ void MultiKDR_userconfigDlg::InsertTabs() {
     RemoveTabs();
     const QSignalBlocker quiet(tabBar_);  // only the operator's choice switches pages
     for (const PageRow& page : kPageTable)
-        tabBar_->addTab(QString::fromLatin1(page.caption));
+        tabBar_->addTab(QCoreApplication::translate("PageTable", page.caption));
     tabBar_->setCurrentIndex(0);
 }
 
@@ -374,7 +373,7 @@ bool MultiKDR_userconfigDlg::Enter(WindowEvent event) {
         return false;
     state_ = transition->to;
     if (transition->connectToolTip != nullptr)
-        connectButton_->setToolTip(QString::fromLatin1(transition->connectToolTip));
+        connectButton_->setToolTip(tr(transition->connectToolTip));
     ApplyState();
     return true;
 }
