@@ -35,8 +35,10 @@ bool IsEndDataText(const QString& text) {
 }
 
 const char* const kEndDataTips[4] = {
-    "specifies the end of the data.[EndData - 3]", "specifies the end of the data.[EndData - 2]",
-    "specifies the end of the data.[EndData - 1]", "specifies the end of the data.[EndData]"};
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 3]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 2]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 1]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData]")};
 
 }  // namespace
 
@@ -114,7 +116,7 @@ void GateConf_Dlg::BuildControls() {
         QLineEdit* e = edit(name.constData(), 111 + 24 * i, 138, 21, 16);
         e->setAlignment(Qt::AlignCenter);
         e->setMaxLength(3);
-        e->setToolTip(QLatin1String(kEndDataTips[i]));
+        e->setToolTip(tr(kEndDataTips[i]));
         endData_[static_cast<std::size_t>(i)] = e;
     }
     QLabel* hex = label(tr("Unit: HEX"), 211, 141, 35, 10);
@@ -213,10 +215,8 @@ void GateConf_Dlg::Refresh() {
     gateList_->clear();
     for (int g = 0; g < record_.GetGateCount(); ++g) {
         const auto n = static_cast<std::uint8_t>(g);
-        gateList_->addItem(QStringLiteral("%1-Ethernet:%2 \u2194 Serial:%3")
-                               .arg(g)
-                               .arg(record_.GetEthPort(n))
-                               .arg(g + 1));
+        gateList_->addItem(
+            tr("%1-Ethernet:%2 ↔ Serial:%3").arg(g).arg(record_.GetEthPort(n)).arg(g + 1));
     }
     gateList_->setCurrentIndex(gateList_->count() > 0 ? 0 : -1);
     if (const auto gate = SelectedGate())

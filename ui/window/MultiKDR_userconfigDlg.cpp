@@ -117,7 +117,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
     loadButton_ = AddToolButton(this, du, tr("Load"), "loadButton", 190, 10);
     saveButton_ = AddToolButton(this, du, tr("Save"), "saveButton", 220, 10);
     firmupButton_ = AddToolButton(this, du, tr("FirmUp"), "firmupButton", 250, 10);
-    infoButton_ = AddToolButton(this, du, "INFO", "infoButton", 280, 10);
+    infoButton_ = AddToolButton(this, du, tr("INFO"), "infoButton", 280, 10);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressBar"));
