@@ -40,6 +40,10 @@ const char* const kEndDataTips[4] = {
     QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 1]"),
     QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData]")};
 
+// An entry of the gate list: the gate, its Ethernet port and its serial port.
+const char* const kGateEntry =
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "%1-Ethernet:%2 ↔ Serial:%3");
+
 }  // namespace
 
 GateConf_Dlg::GateConf_Dlg(ProductDataStruct& record, QWidget* parent)
@@ -72,6 +76,14 @@ void GateConf_Dlg::BuildControls() {
     gateList_ = new QComboBox(this);
     gateList_->setObjectName(QStringLiteral("gateList"));
     du.Place(gateList_, 48, 18, 102, 12);
+    // The template's width holds the English entries; a translation's longer ones get the
+    // difference, the controls after the list moving right for it.
+    const auto entryWidth = [&](const QString& entry) {
+        return gateList_->fontMetrics().horizontalAdvance(entry.arg(0).arg(65000).arg(1));
+    };
+    const int longer = entryWidth(tr(kGateEntry)) - entryWidth(QString::fromUtf8(kGateEntry));
+    if (longer > 0)
+        gateList_->resize(gateList_->width() + longer, gateList_->height());
     QLabel* portLabel = label(tr("Port No"), 153, 21, 25, 8);
     port_ = edit("gatePort", 180, 18, 30, 15);
     QLabel* portRange = label(RangeText(tr("(%1-%2)"), GateField("ethport")), 216, 21, 31, 8);
@@ -129,6 +141,8 @@ void GateConf_Dlg::BuildControls() {
     MakeRoomAfter(this, {timeoutLabel, tcp, multiDisable, normal, bySize, byTime, byEnd},
                   timeout_->x());
     MakeRoomAfter(this, {timeout_, dataSize_, timeWait_, gateList_}, timeoutRange->x());
+    if (longer > 0)
+        MakeRoomAfter(this, {gateList_}, portLabel->x());
     MakeRoomAfter(this, {portLabel}, port_->x());
     MakeRoomAfter(this, {port_}, portRange->x());
     for (std::size_t i = 1; i < endData_.size(); ++i)
@@ -143,6 +157,12 @@ void GateConf_Dlg::BuildControls() {
     LevelRow(dataSize_, {bySize, type, sizeRange});
     LevelRow(timeWait_, {byTime, waitRange});
     LevelRow(endData_[0], {byEnd, endData_[1], endData_[2], endData_[3], hex});
+    // Every control of the page is the box's, however far a translation's longer texts moved it.
+    QRect frame = box->geometry();
+    for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != box && !control->isWindow())
+            frame.setRight(std::max(frame.right(), control->geometry().right()));
+    box->setGeometry(frame);
     FitBoxes(this, kBoxSpacing);
     setMinimumSize(FittingSize(this, du.Size(262, 179), 4));
 }
@@ -215,8 +235,7 @@ void GateConf_Dlg::Refresh() {
     gateList_->clear();
     for (int g = 0; g < record_.GetGateCount(); ++g) {
         const auto n = static_cast<std::uint8_t>(g);
-        gateList_->addItem(
-            tr("%1-Ethernet:%2 ↔ Serial:%3").arg(g).arg(record_.GetEthPort(n)).arg(g + 1));
+        gateList_->addItem(tr(kGateEntry).arg(g).arg(record_.GetEthPort(n)).arg(g + 1));
     }
     gateList_->setCurrentIndex(gateList_->count() > 0 ? 0 : -1);
     if (const auto gate = SelectedGate())
