@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTranslator>
 
+#include "DeviceWindowFixture.h"
 #include "PageTestSupport.h"
 #include "PseudoText.h"
 #include "WindowFixture.h"
@@ -28,13 +29,16 @@
 namespace tunewise::ui::test {
 namespace {
 
-// The pseudo-translation for as long as the object lives.
-class PseudoLanguage {
+// A catalogue (the pseudo-translation unless named) for as long as the object lives.
+class ScopedLanguage {
   public:
-    PseudoLanguage() { loaded_ = translator_.load(QStringLiteral(TUNEWISE_PSEUDO_CATALOGUE)); }
-    ~PseudoLanguage() { QCoreApplication::removeTranslator(&translator_); }
-    PseudoLanguage(const PseudoLanguage&) = delete;
-    PseudoLanguage& operator=(const PseudoLanguage&) = delete;
+    explicit ScopedLanguage(const QString& file = QStringLiteral(TUNEWISE_PSEUDO_CATALOGUE)) {
+        AvailableLanguages();  // registers the catalogues the program carries
+        loaded_ = translator_.load(file);
+    }
+    ~ScopedLanguage() { QCoreApplication::removeTranslator(&translator_); }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
     bool Install() { return loaded_ && QCoreApplication::installTranslator(&translator_); }
 
   private:
@@ -108,7 +112,7 @@ void ExpectAllTranslated(QWidget* top) {
 class TranslationTest : public WindowFixture {
   protected:
     void SetUp() override { ASSERT_TRUE(pseudo_.Install()) << TUNEWISE_PSEUDO_CATALOGUE; }
-    PseudoLanguage pseudo_;
+    ScopedLanguage pseudo_;
 };
 
 TEST_F(TranslationTest, MainWindowShowsOnlyTranslatedTexts) {
@@ -149,6 +153,28 @@ TEST_F(TranslationTest, DialogsAndMessagesShowOnlyTranslatedTexts) {
     QTest::mouseClick(Find<QAbstractButton>(&login, "okButton"), Qt::LeftButton);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_TRUE(IsPseudo(prompts.messages.back())) << prompts.messages.back().toStdString();
+}
+
+// Connected in German, the window shows every page's tab whole, however long the captions are
+// next to the English ones.
+class GermanWindowTest : public DeviceWindowFixture {};
+
+TEST_F(GermanWindowTest, EveryPageTabShowsWhole) {
+    ScopedLanguage german(QStringLiteral(":/translations/tunewise_de.qm"));
+    ASSERT_TRUE(german.Install());
+    StartDevice();
+    ConnectEthernet();
+    QTabBar* tabs = Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Produktinformationen"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab = tabs->tabRect(i);
+        const QRect shown(tabs->mapTo(window.get(), tab.topLeft()), tab.size());
+        EXPECT_LE(tab.right(), tabs->width() - 1)
+            << '"' << tabs->tabText(i).toStdString() << "\" is cut off by the tab bar";
+        EXPECT_TRUE(window->rect().contains(shown))
+            << '"' << tabs->tabText(i).toStdString() << "\" is cut off by the window";
+    }
 }
 
 TEST(WindowLanguage, LangTakesTheCataloguesThereAreAndEnglish) {
