@@ -28,7 +28,8 @@ const ConfigField& Password() {
 }
 
 QLabel* AddValue(QWidget* page, const DialogUnits& du, const char* name, int y) {
-    auto* label = new QLabel(QCoreApplication::translate("tunewise::ui::ProductInfo_Dlg", "Null."), page);
+    auto* label =
+        new QLabel(QCoreApplication::translate("tunewise::ui::ProductInfo_Dlg", "Null."), page);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     du.Place(label, 78, y, 100, 10);
