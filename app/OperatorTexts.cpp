@@ -348,9 +348,11 @@ std::string PowerOnInstruction() {
 }
 
 std::string FirmwareProcedure() {
-    return "Procedure\n1.connected to the Serial port of the product.\n2.Press the [Run] button.\n"
-           "3.turn ON " +
-           std::string(kPowerOnOrReset);
+    // A text a line, as the window's catalogue holds them.
+    return std::string(QT_TRANSLATE_NOOP("OperatorTexts", "Procedure")) + "\n" +
+           QT_TRANSLATE_NOOP("OperatorTexts", "1.connected to the Serial port of the product.") +
+           "\n" + QT_TRANSLATE_NOOP("OperatorTexts", "2.Press the [Run] button.") + "\n" +
+           "3.turn ON " + std::string(kPowerOnOrReset);
 }
 
 }  // namespace tunewise::texts

@@ -14,25 +14,36 @@
 #include "link/LinkResult.h"
 #include "link/LinkTexts.h"
 
+// Every text a window shows is marked for the translation tools (lupdate) in the one context
+// "OperatorTexts": the window looks it up there (ui::Text), the command line shows it as it is.
+// The marker is Qt's, defined here as Qt defines it, so that either definition may come first.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 namespace tunewise::texts {
 
 // Caption of every message box.
 inline constexpr std::string_view kCaption = "KDR Tunewise Tool";
 
 // Connect, Load, Save.
-inline constexpr std::string_view kInvalidSerialPort = "Invalid serial port.";
-inline constexpr std::string_view kConnectFail = "Connect Fail";
-inline constexpr std::string_view kPasswordError = "Password Error";
-inline constexpr std::string_view kLoginFailed = "Login Failed";
+inline constexpr std::string_view kInvalidSerialPort =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Invalid serial port.");
+inline constexpr std::string_view kConnectFail = QT_TRANSLATE_NOOP("OperatorTexts", "Connect Fail");
+inline constexpr std::string_view kPasswordError =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Password Error");
+inline constexpr std::string_view kLoginFailed = QT_TRANSLATE_NOOP("OperatorTexts", "Login Failed");
 inline constexpr std::string_view kProductParameterError =
-    "[Developers error]\nProduct Parameter Error";
-inline constexpr std::string_view kLoadFailed = "Load Failed";
-inline constexpr std::string_view kSaveFailed = "Save Failed";
-inline constexpr std::string_view kSaveSuccess = "Save Success\nDevice Rebooting...";
+    QT_TRANSLATE_NOOP("OperatorTexts", "[Developers error]\nProduct Parameter Error");
+inline constexpr std::string_view kLoadFailed = QT_TRANSLATE_NOOP("OperatorTexts", "Load Failed");
+inline constexpr std::string_view kSaveFailed = QT_TRANSLATE_NOOP("OperatorTexts", "Save Failed");
+inline constexpr std::string_view kSaveSuccess =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Save Success\nDevice Rebooting...");
 // The second line under a failed operation's message when the serial line went away under it
 // (an adapter pulled): the link is closed and must be connected again.
-inline constexpr std::string_view kSerialPortGone =
-    "The serial port went away (is the adapter still plugged in?); connect again.";
+inline constexpr std::string_view kSerialPortGone = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "The serial port went away (is the adapter still plugged in?); connect again.");
 
 // What the window and the command line show after a failed Ethernet connect, beyond what the
 // link itself has shown.
@@ -47,15 +58,18 @@ std::string EthernetConnectMessage(EthernetConnectResult result, const std::stri
 
 // The question before Load or Disconnect throws away edits that were not saved; `pages` names
 // the pages that hold them.
-inline constexpr std::string_view kDiscardBeforeLoad =
-    "Load the configuration from the device again and lose them?";
-inline constexpr std::string_view kDiscardBeforeDisconnect = "Disconnect and lose them?";
+inline constexpr std::string_view kDiscardBeforeLoad = QT_TRANSLATE_NOOP(
+    "OperatorTexts", "Load the configuration from the device again and lose them?");
+inline constexpr std::string_view kDiscardBeforeDisconnect =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Disconnect and lose them?");
 std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action);
 // The same before the window closes or a firmware update starts, answered Save, Discard or
 // Cancel.
-inline constexpr std::string_view kSaveBeforeClose = "Save them to the device before closing?";
-inline constexpr std::string_view kSaveBeforeFirmwareUpdate =
-    "Save them to the device first? A save ends the connection: connect again for the update.";
+inline constexpr std::string_view kSaveBeforeClose =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Save them to the device before closing?");
+inline constexpr std::string_view kSaveBeforeFirmwareUpdate = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "Save them to the device first? A save ends the connection: connect again for the update.");
 
 // The question before a save of settings that would cut the device off, one line per setting
 // saying what the device would do.
@@ -63,11 +77,12 @@ std::string CutOffQuestion(const std::vector<std::string>& risks);
 
 // The second line under "Load Failed" when the device ended the Ethernet session.
 inline constexpr std::string_view kConnectionEnded =
-    "The device ended the connection; connect again.";
+    QT_TRANSLATE_NOOP("OperatorTexts", "The device ended the connection; connect again.");
 
 // Firmware download.
-inline constexpr std::string_view kUpdateSuccess = "Update Success.";
-inline constexpr std::string_view kUpdateFail = "Update Fail.";
+inline constexpr std::string_view kUpdateSuccess =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Update Success.");
+inline constexpr std::string_view kUpdateFail = QT_TRANSLATE_NOOP("OperatorTexts", "Update Fail.");
 std::string_view FirmwareMessage(FirmwareResult result);
 // The same with, for a failure, the step that failed and what to do on a second line.
 // `blocksSent` counts the blocks sent (the last one sent is block `blocksSent`, counted from
@@ -78,39 +93,48 @@ std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSen
 // ("Turn ON the power of the product, or press the RESET button.") and as the last step of the
 // window's procedure ("3.turn ON ...").
 inline constexpr std::string_view kPowerOnOrReset =
-    "the power of the product, or press the RESET button.";
+    QT_TRANSLATE_NOOP("OperatorTexts", "the power of the product, or press the RESET button.");
 std::string PowerOnInstruction();  // "Turn ON " + kPowerOnOrReset
 // The firmware dialog's procedure, its warning while the download runs, and its question when
 // it is closed during one.
 std::string FirmwareProcedure();
-inline constexpr std::string_view kFirmwareWarning =
-    "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)";
+inline constexpr std::string_view kFirmwareWarning = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)");
 inline constexpr std::string_view kFirmwareStopQuestion =
-    "The firmware update is still running.\nStop it and close?";
+    QT_TRANSLATE_NOOP("OperatorTexts", "The firmware update is still running.\nStop it and close?");
 
 // What the device's code page must be (DeviceText::IsSingleByteCodePage), for the command line
 // and the window alike.
-inline constexpr std::string_view kDeviceCodePageWanted =
-    "a code page whose characters are single bytes, as the device's texts are (e.g. CP1252)";
+inline constexpr std::string_view kDeviceCodePageWanted = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "a code page whose characters are single bytes, as the device's texts are (e.g. CP1252)");
 
 // A setting that would cut the device off (app/CutOffCheck.h): the setting, then what the
 // device would do with it.
 std::string CutOffMessage(const CutOffRisk& risk);
 // What the command line adds to those: how to send them all the same.
 inline constexpr std::string_view kCutOffForce =
-    "nothing was sent; give --force to send it all the same";
+    QT_TRANSLATE_NOOP("OperatorTexts", "nothing was sent; give --force to send it all the same");
 
 // Configuration file.
-inline constexpr std::string_view kConfigSaveFailed = "[Error] Config Data Save Failed!";
-inline constexpr std::string_view kConfigLoadFailed = "Error!!!\nConfig Data Load Failed!";
-inline constexpr std::string_view kConfigBroken = "Error!!!\nBroken data";
-inline constexpr std::string_view kConfigWrongModel =
-    "do not support this model.\nPlease execute a utility program that fits in this model.";
-inline constexpr std::string_view kConfigNoProduct = "No Quorvel Product";
-inline constexpr std::string_view kConfigEmptyRoot = "bloken config data";
+inline constexpr std::string_view kConfigSaveFailed =
+    QT_TRANSLATE_NOOP("OperatorTexts", "[Error] Config Data Save Failed!");
+inline constexpr std::string_view kConfigLoadFailed =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error!!!\nConfig Data Load Failed!");
+inline constexpr std::string_view kConfigBroken =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error!!!\nBroken data");
+inline constexpr std::string_view kConfigWrongModel = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "do not support this model.\nPlease execute a utility program that fits in this model.");
+inline constexpr std::string_view kConfigNoProduct =
+    QT_TRANSLATE_NOOP("OperatorTexts", "No Quorvel Product");
+inline constexpr std::string_view kConfigEmptyRoot =
+    QT_TRANSLATE_NOOP("OperatorTexts", "bloken config data");
 inline constexpr std::string_view kConfigCompatibility =
-    "Warrning!! Configuration data file is different model(Product name).\n"
-    "Apply the settings to match this model.(Compatibility mode)";
+    QT_TRANSLATE_NOOP("OperatorTexts",
+                      "Warrning!! Configuration data file is different model(Product name).\n"
+                      "Apply the settings to match this model.(Compatibility mode)");
 
 // The messages an import shows, in the order the operator sees them: the compatibility
 // warning first when the file is of a related model, then the failure, if any. A file that
@@ -133,17 +157,21 @@ std::string ConfigSaveMessage(const ConfigSaveResult& result);
 // The window's status line: the connected device, and the last operation's result with its
 // time ("Saved 14:02:11"); the hint in the window's lower half before anything is connected.
 inline constexpr std::string_view kConnectHint =
-    "Search for devices or choose a port, then Connect";
-inline constexpr std::string_view kNotConnected = "Not connected";
-inline constexpr std::string_view kConnected = "Connected";
-inline constexpr std::string_view kLoaded = "Loaded";
-inline constexpr std::string_view kSaved = "Saved";
-inline constexpr std::string_view kDisconnected = "Disconnected";
-inline constexpr std::string_view kFirmwareUpdateNotRun = "Firmware update not run";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Search for devices or choose a port, then Connect");
+inline constexpr std::string_view kNotConnected =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Not connected");
+inline constexpr std::string_view kConnected = QT_TRANSLATE_NOOP("OperatorTexts", "Connected");
+inline constexpr std::string_view kLoaded = QT_TRANSLATE_NOOP("OperatorTexts", "Loaded");
+inline constexpr std::string_view kSaved = QT_TRANSLATE_NOOP("OperatorTexts", "Saved");
+inline constexpr std::string_view kDisconnected =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Disconnected");
+inline constexpr std::string_view kFirmwareUpdateNotRun =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Firmware update not run");
 // "Search: 2 devices found", "Search: no device answered".
 std::string SearchResult(std::size_t devices);
 // A click or key press while an operation holds the window's input.
-inline constexpr std::string_view kBusyRefused = "Busy: wait until the running operation has ended";
+inline constexpr std::string_view kBusyRefused =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Busy: wait until the running operation has ended");
 // "QVL-VKT-A2704 at 192.168.0.1 (Ethernet)", "QVL-VKT-A2704 on /dev/ttyUSB0 (Serial)".
 std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial);
 // How the device summary names the link: "Ethernet 192.168.0.1:23", "Serial /dev/ttyUSB0".
@@ -156,21 +184,29 @@ std::string ImportedFrom(std::string_view path);
 
 // Applying one configuration to many devices (`apply`): each device's status and the reasons
 // a device fails.
-inline constexpr std::string_view kDeviceUnchanged = "unchanged";
-inline constexpr std::string_view kDeviceDryRun = "would change";
-inline constexpr std::string_view kDeviceSaved = "saved";
-inline constexpr std::string_view kDeviceVerified = "verified";
-inline constexpr std::string_view kDeviceFailed = "failed";
-inline constexpr std::string_view kDeviceNotDone = "not done";
+inline constexpr std::string_view kDeviceUnchanged =
+    QT_TRANSLATE_NOOP("OperatorTexts", "unchanged");
+inline constexpr std::string_view kDeviceDryRun =
+    QT_TRANSLATE_NOOP("OperatorTexts", "would change");
+inline constexpr std::string_view kDeviceSaved = QT_TRANSLATE_NOOP("OperatorTexts", "saved");
+inline constexpr std::string_view kDeviceVerified = QT_TRANSLATE_NOOP("OperatorTexts", "verified");
+inline constexpr std::string_view kDeviceFailed = QT_TRANSLATE_NOOP("OperatorTexts", "failed");
+inline constexpr std::string_view kDeviceNotDone = QT_TRANSLATE_NOOP("OperatorTexts", "not done");
 // `backup`: a device whose configuration became a new version in the history.
-inline constexpr std::string_view kDeviceRecorded = "recorded";
-inline constexpr std::string_view kModelDiffers = "model differs";
-inline constexpr std::string_view kModelNotSupported = "not a model this tool configures";
-inline constexpr std::string_view kMacDiffers = "MAC differs";
-inline constexpr std::string_view kNotComeBack = "did not come back within the verify time";
-inline constexpr std::string_view kCameBackDifferent = "came back different";
-inline constexpr std::string_view kAnotherDevice = "another device answered at";
-inline constexpr std::string_view kNoPassword = "no password given";
+inline constexpr std::string_view kDeviceRecorded = QT_TRANSLATE_NOOP("OperatorTexts", "recorded");
+inline constexpr std::string_view kModelDiffers =
+    QT_TRANSLATE_NOOP("OperatorTexts", "model differs");
+inline constexpr std::string_view kModelNotSupported =
+    QT_TRANSLATE_NOOP("OperatorTexts", "not a model this tool configures");
+inline constexpr std::string_view kMacDiffers = QT_TRANSLATE_NOOP("OperatorTexts", "MAC differs");
+inline constexpr std::string_view kNotComeBack =
+    QT_TRANSLATE_NOOP("OperatorTexts", "did not come back within the verify time");
+inline constexpr std::string_view kCameBackDifferent =
+    QT_TRANSLATE_NOOP("OperatorTexts", "came back different");
+inline constexpr std::string_view kAnotherDevice =
+    QT_TRANSLATE_NOOP("OperatorTexts", "another device answered at");
+inline constexpr std::string_view kNoPassword =
+    QT_TRANSLATE_NOOP("OperatorTexts", "no password given");
 
 // The command line's own refusals and results.
 // `set` of a secret that is carried, never set (the device password), given other than as
@@ -185,8 +221,8 @@ std::string DifferentModels(std::string_view a, std::string_view b);
 std::string HistoryRefusal(std::string_view why);
 // A fleet command's --report file could not be written.
 std::string ReportNotWritten(std::string_view why);
-inline constexpr std::string_view kNoHistoryHint =
-    "to save without recording it in the history, give --no-history";
+inline constexpr std::string_view kNoHistoryHint = QT_TRANSLATE_NOOP(
+    "OperatorTexts", "to save without recording it in the history, give --no-history");
 std::string HistoryAfterSaveFailure(std::string_view why);
 // The window's question when the history cannot be written: save without it?
 std::string SaveWithoutHistoryQuestion(std::string_view why);
@@ -197,19 +233,21 @@ std::string HistoryUnavailable(std::string_view why);
 std::string DeviceNotInHistory(std::string_view mac);
 
 // Why the window's --demo does not start on Windows.
-inline constexpr std::string_view kDemoNeedsLinux =
+inline constexpr std::string_view kDemoNeedsLinux = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
     "the demo's simulated device runs on Linux only; on Windows, connect to a device, or to "
-    "tunewise-devsim running on a Linux machine";
+    "tunewise-devsim running on a Linux machine");
 
 // The login dialog: its captions, the account it shows, and what it says when OK is pressed
 // with no password.
-inline constexpr std::string_view kLoginTitle = "Login";
-inline constexpr std::string_view kLoginAccount = "Account";
-inline constexpr std::string_view kLoginPassword = "PassWord";
-inline constexpr std::string_view kLoginOk = "OK";
-inline constexpr std::string_view kLoginCancel = "Cancel";
+inline constexpr std::string_view kLoginTitle = QT_TRANSLATE_NOOP("OperatorTexts", "Login");
+inline constexpr std::string_view kLoginAccount = QT_TRANSLATE_NOOP("OperatorTexts", "Account");
+inline constexpr std::string_view kLoginPassword = QT_TRANSLATE_NOOP("OperatorTexts", "PassWord");
+inline constexpr std::string_view kLoginOk = QT_TRANSLATE_NOOP("OperatorTexts", "OK");
+inline constexpr std::string_view kLoginCancel = QT_TRANSLATE_NOOP("OperatorTexts", "Cancel");
 inline constexpr std::string_view kLoginAccountName = "admin";
-inline constexpr std::string_view kLoginNoPassword = "please enter the password for product.";
+inline constexpr std::string_view kLoginNoPassword =
+    QT_TRANSLATE_NOOP("OperatorTexts", "please enter the password for product.");
 
 // The window's title and the About box's version line, with the version the build sets.
 std::string WindowTitle();   // "Vektaro Tunewise Tool - Ver 0.91"

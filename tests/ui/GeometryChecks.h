@@ -2,11 +2,15 @@
 // with room to spare; no two controls on top of each other; a label level with its field.
 #pragma once
 
+#include "PseudoText.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +115,22 @@ inline void ExpectNoOverlap(const QWidget* parent) {
     }
 }
 
+// Every entry of each list of `parent` shows whole in the list's closed box (a translation's
+// longer entries included).
+inline void ExpectListEntriesFit(const QWidget* parent) {
+    for (const QComboBox* list : parent->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const int room =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                .width();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), room)
+                << Describe(list) << " clips \"" << list->itemText(i).toStdString() << "\"";
+    }
+}
+
 // The middle of a control, in doubled pixels so that half pixels count.
 inline int Middle2(const QWidget* control) {
     const QRect r = control->geometry();
@@ -128,7 +148,8 @@ inline void ExpectLevel(const QWidget* control, const QWidget* field) {
 
 inline QLabel* LabelNamed(const QWidget* parent, const QString& text) {
     for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->text() == text)
+        if (test::PseudoSource(label->text()) ==
+            text)  // the source text under the pseudo-translation
             return label;
     }
     ADD_FAILURE() << "no label \"" << text.toStdString() << "\"";

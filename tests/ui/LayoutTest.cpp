@@ -105,6 +105,7 @@ TEST(LayoutTest, PagesKeepTheirControlsInsideTheBoxesAndLevel) {
         pagetest::ShowPage(page.get());
         ExpectControlsInsideTheirBoxes(page.get());
         ExpectNoOverlap(page.get());
+        ExpectListEntriesFit(page.get());
         for (const auto& row : c.rows) {
             for (std::size_t i = 1; i < row.size(); ++i)
                 ExpectLevel(Named(page.get(), row[i]), Named(page.get(), row[0]));

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
+
+#include "ui/window/WindowLanguage.h"
 
 int main(int argc, char** argv) {
     // A screen of the size given to the program (Qt's offscreen default, 800 x 600, is smaller
@@ -13,6 +16,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_FONTDIR", TUNEWISE_TEST_FONTS);
 #endif
     QApplication app(argc, argv);
+    // The whole run in another language when asked (the layout tests under the
+    // pseudo-translation): TUNEWISE_TEST_CATALOGUE names a compiled catalogue.
+    if (const QString catalogue = qEnvironmentVariable("TUNEWISE_TEST_CATALOGUE");
+        !catalogue.isEmpty() && !tunewise::ui::InstallCatalogue(app, catalogue)) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(catalogue));
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -16,7 +16,7 @@ namespace tunewise::ui {
 AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     LoadPictures();
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("About Quorvel Config Tool"));
+    setWindowTitle(tr("About Quorvel Config Tool"));
     setFont(DialogFont(8));
     const DialogUnits du(this);
 
@@ -30,7 +30,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     logo->setPixmap(picture);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(X(du, 5), Y(du, 5), 182, 62);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     // The logo is drawn at its own size; the rest of the box moves right of and below it.
@@ -39,7 +39,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(right, Y(du, 5), std::max(X(du, 47), ok->sizeHint().width()), Y(du, 23));
     auto* version = new QLabel(QString::fromStdString(texts::AboutVersion()), this);
     version->setGeometry(X(du, 10), below, version->sizeHint().width(), Y(du, 8) + 4);
-    auto* notice = new QLabel(QStringLiteral("Copyright (C) Vektaro. All rights reserved."), this);
+    auto* notice = new QLabel(tr("Copyright (C) Vektaro. All rights reserved."), this);
     notice->setGeometry(X(du, 10), below + Y(du, 15), notice->sizeHint().width(), Y(du, 8) + 4);
     setFixedSize(FittingSize(this, du.Size(163, 83), X(du, 5)));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -8,12 +9,15 @@ namespace tunewise::ui {
 
 namespace {
 
-const QString kConfigFilter = QStringLiteral("Config XML Files (*.xml);;All Files(*.*) (*)");
+QString ConfigFilter() {
+    return QCoreApplication::translate("tunewise::ui::DialogPrompts",
+                                       "Config XML Files (*.xml);;All Files(*.*) (*)");
+}
 
 void SetUp(QFileDialog& dialog, QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
     dialog.setAcceptMode(mode);
     dialog.setFileMode(files);
-    dialog.setNameFilter(kConfigFilter);
+    dialog.setNameFilter(ConfigFilter());
     dialog.setDefaultSuffix(QStringLiteral("xml"));
 }
 

@@ -18,13 +18,16 @@ namespace tunewise::ui {
 
 namespace {
 
-const QString kFromFile = QStringLiteral("From file...");
+const char* const kFromFile = QT_TRANSLATE_NOOP("tunewise::ui::FirmupDlg", "From file...");
 constexpr int kStartCount = 5;
 constexpr int kBarRange = 10000;
 constexpr int kBarStep = 10;
 constexpr int kWatchPeriodMs = 50;
 
-enum Result : std::uint16_t { kRunning = 0, kSuccess = 1, kFailure = 2 };
+// How the download worker ended (fwResult).
+constexpr std::uint16_t kRunning = 0;
+constexpr std::uint16_t kSuccess = 1;
+constexpr std::uint16_t kFailure = 2;
 
 }  // namespace
 
@@ -43,12 +46,12 @@ FirmupDlg::~FirmupDlg() {
 
 void FirmupDlg::BuildControls() {
     setObjectName(QStringLiteral("FirmupDlg"));
-    setWindowTitle(QStringLiteral("Firmware Update"));
+    setWindowTitle(tr("Firmware Update"));
     setModal(true);
     const DialogUnits du(this);
     setFixedSize(du.Size(194, 145));
 
-    AddLabel(this, du, QStringLiteral("Select Firmware"), 27, 15, 54, 10);
+    AddLabel(this, du, tr("Select Firmware"), 27, 15, 54, 10);
     imageList_ = new QComboBox(this);
     imageList_->setObjectName(QStringLiteral("imageList"));
     du.Place(imageList_, 84, 12, 69, 12);
@@ -73,10 +76,10 @@ void FirmupDlg::BuildControls() {
     progress_->setTextVisible(false);
     du.Place(progress_, 6, 96, 185, 10);
 
-    run_ = new QPushButton(QStringLiteral("Run"), this);
+    run_ = new QPushButton(tr("Run"), this);
     run_->setObjectName(QStringLiteral("runButton"));
     du.Place(run_, 6, 114, 55, 25);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     du.Place(cancel_, 96, 114, 95, 25);
     // Enter must never start a download: no button is a default button, and the key filter
@@ -122,14 +125,14 @@ void FirmupDlg::InitDialog() {
         const std::uint16_t version = link_.ImageVersion(i);
         imageList_->addItem(QString::asprintf("v %2X.%02X", version >> 8, version & 0xFF));
     }
-    imageList_->addItem(kFromFile);
+    imageList_->addItem(tr(kFromFile));
     imageList_->setCurrentIndex(0);
     imageList_->setEnabled(true);
     text_->setText(Text(texts::FirmwareProcedure()));
 
     run_->setEnabled(false);
     countdown = kStartCount;
-    run_->setText(QString::asprintf("Wait..%d", countdown));
+    run_->setText(tr("Wait..%1").arg(countdown));
     progress_->setValue(kStartCount);
     progress_->setRange(0, kStartCount);
     progress_->setValue(kStartCount);
@@ -150,12 +153,12 @@ void FirmupDlg::OnCountdown() {
     const int c = countdown;
     countdown = c - 1;
     if (c > 0) {
-        run_->setText(QString::asprintf("Wait...%d", countdown));
+        run_->setText(tr("Wait...%1").arg(countdown));
         progress_->setValue(countdown);
     } else {
         countdownTimer_.stop();
         progress_->setValue(0);
-        run_->setText(QStringLiteral("Run"));
+        run_->setText(tr("Run"));
         run_->setEnabled(true);
     }
 }
@@ -167,7 +170,7 @@ void FirmupDlg::OnImageChosen(int index) {
     if (index != fileEntry)
         return;
     fileLoaded_ = false;
-    imageList_->setItemText(fileEntry, kFromFile);
+    imageList_->setItemText(fileEntry, tr(kFromFile));
     const QString path = prompts_->AskFirmwareFile(this);
     if (!path.isEmpty()) {
         const std::string error = link_.LoadImageFile(path.toStdString());
@@ -228,7 +231,7 @@ void FirmupDlg::OnWatch() {
                                  ? std::string(texts::kUpdateSuccess)
                                  : texts::FirmwareResultMessage(
                                        linkResult_.load(), link_.BlocksSent(), link_.BlocksTotal());
-    const QString shown = QString::fromStdString(text);
+    const QString shown = Text(text);
     if (result == kSuccess)
         prompts_->ShowSuccess(this, shown);
     else

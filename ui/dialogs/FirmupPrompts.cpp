@@ -1,6 +1,7 @@
 #include "ui/dialogs/FirmupPrompts.h"
 #include "ui/widgets/Prompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -23,7 +24,9 @@ class ModalPrompts : public FirmupPrompts {
     }
     QString AskFirmwareFile(QWidget* parent) override {
         return QFileDialog::getOpenFileName(
-            parent, QString(), QString(), QStringLiteral("Firmware Files (*.bin);;All Files (*)"));
+            parent, QString(), QString(),
+            QCoreApplication::translate("tunewise::ui::FirmupPrompts",
+                                        "Firmware Files (*.bin);;All Files (*)"));
     }
 };
 

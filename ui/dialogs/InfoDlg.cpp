@@ -14,7 +14,7 @@ namespace tunewise::ui {
 
 InfoDlg::InfoDlg(const QString& text, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("infoDialog"));
-    setWindowTitle(QStringLiteral("Device Infomation"));
+    setWindowTitle(tr("Device Infomation"));
     setFont(DialogFont(8));
 
     text_ = new QPlainTextEdit(text, this);
@@ -27,9 +27,9 @@ InfoDlg::InfoDlg(const QString& text, QWidget* parent) : QDialog(parent) {
     text_->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('x')) * 72,
                           metrics.lineSpacing() * 16);
 
-    auto* copy = new QPushButton(QStringLiteral("&Copy"), this);
+    auto* copy = new QPushButton(tr("&Copy"), this);
     copy->setObjectName(QStringLiteral("copyButton"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     connect(copy, &QPushButton::clicked, this, &InfoDlg::Copy);

@@ -51,6 +51,14 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
     PlaceFitting(du, account, 15, 18, 33, 10);
     PlaceFitting(du, passwordLabel, 15, 36, 35, 10);
     PlaceFitting(du, title, 3, 3, 24, 10);
+    // Captions longer than the template's (a translation's) push the edits and buttons right.
+    const int captionsEnd = std::max(account->x() + account->sizeHint().width(),
+                                     passwordLabel->x() + passwordLabel->sizeHint().width());
+    if (const int push = captionsEnd + X(du, 2) - accountEdit_->x(); push > 0) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{accountEdit_, passwordEdit_, okButton_, cancelButton_})
+            control->move(control->x() + push, control->y());
+    }
     LevelRow(accountEdit_, {account, okButton_});
     LevelRow(passwordEdit_, {passwordLabel, cancelButton_});
     setFixedSize(FittingSize(this, du.Size(152, 55), X(du, 3)));

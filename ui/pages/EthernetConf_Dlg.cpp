@@ -59,11 +59,11 @@ EthernetConf_Dlg::EthernetConf_Dlg(ProductDataStruct& record, QWidget* parent)
 void EthernetConf_Dlg::BuildControls() {
     const DialogUnits du(this);
 
-    auto* ipBox = new QGroupBox(QStringLiteral("Ethernet IP Config"), this);
+    auto* ipBox = new QGroupBox(tr("Ethernet IP Config"), this);
     du.Place(ipBox, 3, 0, 171, 81);
-    auto* unicastBox = new QGroupBox(QStringLiteral("Unicast Config"), this);
+    auto* unicastBox = new QGroupBox(tr("Unicast Config"), this);
     du.Place(unicastBox, 3, 84, 171, 93);
-    auto* telnetBox = new QGroupBox(QStringLiteral("Telnet Config"), this);
+    auto* telnetBox = new QGroupBox(tr("Telnet Config"), this);
     du.Place(telnetBox, 177, 0, 72, 81);
 
     const auto address = [&](const char* name, int y) {
@@ -73,46 +73,41 @@ void EthernetConf_Dlg::BuildControls() {
         return edit;
     };
 
-    QLabel* dhcp = MakeLabel(this, du, QStringLiteral("DHCP"), {15, 15, 35, 10});
-    dhcpDisable_ = MakeRadio(this, du, "dhcpDisable", QStringLiteral("Disable"), {75, 15, 45, 10});
-    dhcpEnable_ = MakeRadio(this, du, "dhcpEnable", QStringLiteral("Enable"), {125, 15, 40, 10});
+    QLabel* dhcp = MakeLabel(this, du, tr("DHCP"), {15, 15, 35, 10});
+    dhcpDisable_ = MakeRadio(this, du, "dhcpDisable", tr("Disable"), {75, 15, 45, 10});
+    dhcpEnable_ = MakeRadio(this, du, "dhcpEnable", tr("Enable"), {125, 15, 40, 10});
     Pair(this, dhcpDisable_, dhcpEnable_);
-    QLabel* ip = MakeLabel(this, du, QStringLiteral("IP"), {15, 30, 35, 10});
+    QLabel* ip = MakeLabel(this, du, tr("IP"), {15, 30, 35, 10});
     ip_ = address("ipAddress", 30);
-    QLabel* submask = MakeLabel(this, du, QStringLiteral("Subnet Mask"), {15, 45, 45, 10});
+    QLabel* submask = MakeLabel(this, du, tr("Subnet Mask"), {15, 45, 45, 10});
     submask_ = address("subnetMask", 45);
-    QLabel* gateway = MakeLabel(this, du, QStringLiteral("Gateway IP"), {15, 60, 45, 10});
+    QLabel* gateway = MakeLabel(this, du, tr("Gateway IP"), {15, 60, 45, 10});
     gateway_ = address("gatewayIp", 60);
 
-    QLabel* unicast = MakeLabel(this, du, QStringLiteral("UNICAST"), {15, 99, 40, 10});
-    unicastDisable_ =
-        MakeRadio(this, du, "unicastDisable", QStringLiteral("Disable"), {75, 99, 45, 10});
-    unicastEnable_ =
-        MakeRadio(this, du, "unicastEnable", QStringLiteral("Enable"), {125, 99, 40, 10});
+    QLabel* unicast = MakeLabel(this, du, tr("UNICAST"), {15, 99, 40, 10});
+    unicastDisable_ = MakeRadio(this, du, "unicastDisable", tr("Disable"), {75, 99, 45, 10});
+    unicastEnable_ = MakeRadio(this, du, "unicastEnable", tr("Enable"), {125, 99, 40, 10});
     Pair(this, unicastDisable_, unicastEnable_);
-    QLabel* unicastIp = MakeLabel(this, du, QStringLiteral("Destination IP"), {15, 114, 50, 10});
+    QLabel* unicastIp = MakeLabel(this, du, tr("Destination IP"), {15, 114, 50, 10});
     unicastIp_ = address("unicastIp", 114);
-    QLabel* port = MakeLabel(this, du, QStringLiteral("Destination Port"), {15, 129, 55, 10});
+    QLabel* port = MakeLabel(this, du, tr("Destination Port"), {15, 129, 55, 10});
     unicastPort_ = new QLineEdit(this);
     unicastPort_->setObjectName(QStringLiteral("unicastPort"));
     du.Place(unicastPort_, 75, 129, 45, 12);
     QLabel* portRange =
-        MakeLabel(this, du, RangeText("Range %1-%2", UnicastPort()), {123, 129, 50, 10});
-    QLabel* cycle = MakeLabel(this, du, QStringLiteral("Cycle Time"), {15, 147, 40, 10});
+        MakeLabel(this, du, RangeText(tr("Range %1-%2"), UnicastPort()), {123, 129, 50, 10});
+    QLabel* cycle = MakeLabel(this, du, tr("Cycle Time"), {15, 147, 40, 10});
     cycleTime_ = new QLineEdit(this);
     cycleTime_->setObjectName(QStringLiteral("cycleTime"));
     du.Place(cycleTime_, 75, 147, 45, 12);
     QLabel* cycleRange =
-        MakeLabel(this, du, RangeText("Range %1-%2", CycleTime()), {123, 147, 50, 10});
-    QLabel* unit = MakeLabel(this, du, QStringLiteral("(unit: sec)"), {123, 162, 35, 10});
+        MakeLabel(this, du, RangeText(tr("Range %1-%2"), CycleTime()), {123, 147, 50, 10});
+    QLabel* unit = MakeLabel(this, du, tr("(unit: sec)"), {123, 162, 35, 10});
 
-    telnetDisable_ =
-        MakeRadio(this, du, "telnetDisable", QStringLiteral("Disable"), {190, 15, 50, 10});
-    telnetEnable_ =
-        MakeRadio(this, du, "telnetEnable", QStringLiteral("Enable"), {189, 27, 50, 10});
+    telnetDisable_ = MakeRadio(this, du, "telnetDisable", tr("Disable"), {190, 15, 50, 10});
+    telnetEnable_ = MakeRadio(this, du, "telnetEnable", tr("Enable"), {189, 27, 50, 10});
     Pair(this, telnetDisable_, telnetEnable_);
-    auto* warning =
-        new QLabel(QStringLiteral("WARNING! If Disabled, can not be settings to Ethernet"), this);
+    auto* warning = new QLabel(tr("WARNING! If Disabled, can not be settings to Ethernet"), this);
     warning->setObjectName(QStringLiteral("telnetWarning"));
     warning->setWordWrap(true);
     warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);

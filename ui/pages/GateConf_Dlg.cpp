@@ -35,8 +35,14 @@ bool IsEndDataText(const QString& text) {
 }
 
 const char* const kEndDataTips[4] = {
-    "specifies the end of the data.[EndData - 3]", "specifies the end of the data.[EndData - 2]",
-    "specifies the end of the data.[EndData - 1]", "specifies the end of the data.[EndData]"};
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 3]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 2]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData - 1]"),
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "specifies the end of the data.[EndData]")};
+
+// An entry of the gate list: the gate, its Ethernet port and its serial port.
+const char* const kGateEntry =
+    QT_TRANSLATE_NOOP("tunewise::ui::GateConf_Dlg", "%1-Ethernet:%2 ↔ Serial:%3");
 
 }  // namespace
 
@@ -51,7 +57,7 @@ GateConf_Dlg::GateConf_Dlg(ProductDataStruct& record, QWidget* parent)
 void GateConf_Dlg::BuildControls() {
     const DialogUnits du(this);
 
-    auto* box = new QGroupBox(QStringLiteral("Ethernet to Serial Gate Config"), this);
+    auto* box = new QGroupBox(tr("Ethernet to Serial Gate Config"), this);
     du.Place(box, 0, 0, 255, 171);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
         return AddLabel(this, du, text, x, y, w, h);
@@ -66,58 +72,66 @@ void GateConf_Dlg::BuildControls() {
         return e;
     };
 
-    QLabel* gateLabel = label(QStringLiteral("Gate List"), 12, 18, 30, 10);
+    QLabel* gateLabel = label(tr("Gate List"), 12, 18, 30, 10);
     gateList_ = new QComboBox(this);
     gateList_->setObjectName(QStringLiteral("gateList"));
     du.Place(gateList_, 48, 18, 102, 12);
-    QLabel* portLabel = label(QStringLiteral("Port No"), 153, 21, 25, 8);
+    // The template's width holds the English entries; a translation's longer ones get the
+    // difference, the controls after the list moving right for it.
+    const auto entryWidth = [&](const QString& entry) {
+        return gateList_->fontMetrics().horizontalAdvance(entry.arg(0).arg(65000).arg(1));
+    };
+    const int longer = entryWidth(tr(kGateEntry)) - entryWidth(QString::fromUtf8(kGateEntry));
+    if (longer > 0)
+        gateList_->resize(gateList_->width() + longer, gateList_->height());
+    QLabel* portLabel = label(tr("Port No"), 153, 21, 25, 8);
     port_ = edit("gatePort", 180, 18, 30, 15);
-    QLabel* portRange = label(RangeText("(%1-%2)", GateField("ethport")), 216, 21, 31, 8);
+    QLabel* portRange = label(RangeText(tr("(%1-%2)"), GateField("ethport")), 216, 21, 31, 8);
 
-    QLabel* socketLabel = label(QStringLiteral("Socket Type"), 12, 36, 41, 8);
+    QLabel* socketLabel = label(tr("Socket Type"), 12, 36, 41, 8);
     socket_ = new QButtonGroup(this);
-    QRadioButton* tcp = radio("socketTcp", QStringLiteral("TCP"), 60, 36, 30, 10);
-    QRadioButton* udp = radio("socketUdp", QStringLiteral("UDP"), 111, 36, 30, 10);
+    QRadioButton* tcp = radio("socketTcp", tr("TCP"), 60, 36, 30, 10);
+    QRadioButton* udp = radio("socketUdp", tr("UDP"), 111, 36, 30, 10);
     socket_->addButton(tcp, 0);
     socket_->addButton(udp, 1);
 
-    QLabel* multiLabel = label(QStringLiteral("Multi Connect"), 12, 51, 45, 10);
+    QLabel* multiLabel = label(tr("Multi Connect"), 12, 51, 45, 10);
     multi_ = new QButtonGroup(this);
-    QRadioButton* multiDisable = radio("multiDisable", QStringLiteral("Disable"), 60, 51, 40, 10);
+    QRadioButton* multiDisable = radio("multiDisable", tr("Disable"), 60, 51, 40, 10);
     multi_->addButton(multiDisable, 0);
-    multiEnable_ = radio("multiEnable", QStringLiteral("Enable"), 111, 51, 40, 10);
+    multiEnable_ = radio("multiEnable", tr("Enable"), 111, 51, 40, 10);
     multi_->addButton(multiEnable_, 1);
-    QLabel* timeoutLabel = label(QStringLiteral("Multi Switch Timeout"), 12, 69, 70, 10);
+    QLabel* timeoutLabel = label(tr("Multi Switch Timeout"), 12, 69, 70, 10);
     timeout_ = edit("timeout", 111, 66, 36, 15);
     QLabel* timeoutRange =
-        label(RangeText("Range(ms) %1 - %2", GateField("timeout")), 150, 69, 75, 10);
+        label(RangeText(tr("Range(ms) %1 - %2"), GateField("timeout")), 150, 69, 75, 10);
 
-    QLabel* frameEnd = label(QStringLiteral("Frame End"), 12, 90, 45, 10);
-    QLabel* type = label(QStringLiteral("Type"), 21, 105, 20, 10);
+    QLabel* frameEnd = label(tr("Frame End"), 12, 90, 45, 10);
+    QLabel* type = label(tr("Type"), 21, 105, 20, 10);
     mode_ = new QButtonGroup(this);
-    modeRadios_ = {radio("modeNormal", QStringLiteral("Normal"), 60, 90, 45, 10),
-                   radio("modeDataSize", QStringLiteral("DataSize"), 60, 105, 45, 10),
-                   radio("modeTimeWait", QStringLiteral("TimeWait"), 60, 123, 45, 10),
-                   radio("modeEndData", QStringLiteral("EndData"), 60, 141, 45, 10)};
+    modeRadios_ = {radio("modeNormal", tr("Normal"), 60, 90, 45, 10),
+                   radio("modeDataSize", tr("DataSize"), 60, 105, 45, 10),
+                   radio("modeTimeWait", tr("TimeWait"), 60, 123, 45, 10),
+                   radio("modeEndData", tr("EndData"), 60, 141, 45, 10)};
     for (int m = kNormal; m <= kEndData; ++m)
         mode_->addButton(modeRadios_[static_cast<std::size_t>(m)], m);
     dataSize_ = edit("dataSize", 111, 102, 36, 15);
-    dataSize_->setToolTip(QStringLiteral("Collect the data up to the size that specify."));
+    dataSize_->setToolTip(tr("Collect the data up to the size that specify."));
     QLabel* sizeRange =
-        label(RangeText("Range(Bytes) %1 - %2", GateField("fetdatasize")), 150, 105, 75, 10);
+        label(RangeText(tr("Range(Bytes) %1 - %2"), GateField("fetdatasize")), 150, 105, 75, 10);
     timeWait_ = edit("timeWait", 111, 120, 36, 15);
-    timeWait_->setToolTip(QStringLiteral("wait until the specified time and collect the data."));
+    timeWait_->setToolTip(tr("wait until the specified time and collect the data."));
     QLabel* waitRange =
-        label(RangeText("Range(ms) %1 - %2", GateField("fettimewait")), 150, 123, 75, 10);
+        label(RangeText(tr("Range(ms) %1 - %2"), GateField("fettimewait")), 150, 123, 75, 10);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "endData" + QByteArray::number(i + 1);
         QLineEdit* e = edit(name.constData(), 111 + 24 * i, 138, 21, 16);
         e->setAlignment(Qt::AlignCenter);
         e->setMaxLength(3);
-        e->setToolTip(QLatin1String(kEndDataTips[i]));
+        e->setToolTip(tr(kEndDataTips[i]));
         endData_[static_cast<std::size_t>(i)] = e;
     }
-    QLabel* hex = label(QStringLiteral("Unit: HEX"), 211, 141, 35, 10);
+    QLabel* hex = label(tr("Unit: HEX"), 211, 141, 35, 10);
 
     // Columns move right where a text before them needs the room; every field at its natural
     // height, each row level with its field, the box round them all.
@@ -127,6 +141,8 @@ void GateConf_Dlg::BuildControls() {
     MakeRoomAfter(this, {timeoutLabel, tcp, multiDisable, normal, bySize, byTime, byEnd},
                   timeout_->x());
     MakeRoomAfter(this, {timeout_, dataSize_, timeWait_, gateList_}, timeoutRange->x());
+    if (longer > 0)
+        MakeRoomAfter(this, {gateList_}, portLabel->x());
     MakeRoomAfter(this, {portLabel}, port_->x());
     MakeRoomAfter(this, {port_}, portRange->x());
     for (std::size_t i = 1; i < endData_.size(); ++i)
@@ -141,6 +157,12 @@ void GateConf_Dlg::BuildControls() {
     LevelRow(dataSize_, {bySize, type, sizeRange});
     LevelRow(timeWait_, {byTime, waitRange});
     LevelRow(endData_[0], {byEnd, endData_[1], endData_[2], endData_[3], hex});
+    // Every control of the page is the box's, however far a translation's longer texts moved it.
+    QRect frame = box->geometry();
+    for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != box && !control->isWindow())
+            frame.setRight(std::max(frame.right(), control->geometry().right()));
+    box->setGeometry(frame);
     FitBoxes(this, kBoxSpacing);
     setMinimumSize(FittingSize(this, du.Size(262, 179), 4));
 }
@@ -213,10 +235,7 @@ void GateConf_Dlg::Refresh() {
     gateList_->clear();
     for (int g = 0; g < record_.GetGateCount(); ++g) {
         const auto n = static_cast<std::uint8_t>(g);
-        gateList_->addItem(QStringLiteral("%1-Ethernet:%2 \u2194 Serial:%3")
-                               .arg(g)
-                               .arg(record_.GetEthPort(n))
-                               .arg(g + 1));
+        gateList_->addItem(tr(kGateEntry).arg(g).arg(record_.GetEthPort(n)).arg(g + 1));
     }
     gateList_->setCurrentIndex(gateList_->count() > 0 ? 0 : -1);
     if (const auto gate = SelectedGate())

@@ -13,6 +13,7 @@
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/QtText.h"
 #include "ui/widgets/ToolTipStyle.h"
 
 namespace tunewise::ui {
@@ -27,7 +28,8 @@ const ConfigField& Password() {
 }
 
 QLabel* AddValue(QWidget* page, const DialogUnits& du, const char* name, int y) {
-    auto* label = new QLabel(QStringLiteral("Null."), page);
+    auto* label =
+        new QLabel(QCoreApplication::translate("tunewise::ui::ProductInfo_Dlg", "Null."), page);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     du.Place(label, 78, y, 100, 10);
@@ -48,38 +50,38 @@ ProductInfo_Dlg::ProductInfo_Dlg(ProductDataStruct& record, Prompts& prompts,
 
 void ProductInfo_Dlg::CreateControls() {
     const DialogUnits du(this);
-    auto* product = new QGroupBox(QStringLiteral("Product Infomation"), this);
+    auto* product = new QGroupBox(tr("Product Infomation"), this);
     du.Place(product, 5, 0, 180, 90);
-    auto* setting = new QGroupBox(QStringLiteral("Product setting"), this);
+    auto* setting = new QGroupBox(tr("Product setting"), this);
     du.Place(setting, 3, 96, 220, 55);
 
-    AddLabel(this, du, QStringLiteral("Model"), 18, 12, 35, 10);
+    AddLabel(this, du, tr("Model"), 18, 12, 35, 10);
     modelValue_ = AddValue(this, du, "modelValue", 12);
-    AddLabel(this, du, QStringLiteral("Company"), 18, 28, 35, 10);
+    AddLabel(this, du, tr("Company"), 18, 28, 35, 10);
     companyValue_ = AddValue(this, du, "companyValue", 28);
-    AddLabel(this, du, QStringLiteral("Ethernet MAC"), 18, 42, 45, 10);
+    AddLabel(this, du, tr("Ethernet MAC"), 18, 42, 45, 10);
     macValue_ = AddValue(this, du, "macValue", 42);
-    AddLabel(this, du, QStringLiteral("Serial No."), 18, 57, 35, 10);
+    AddLabel(this, du, tr("Serial No."), 18, 57, 35, 10);
     serialNoValue_ = AddValue(this, du, "serialNoValue", 57);
-    AddLabel(this, du, QStringLiteral("Firmware Ver"), 18, 73, 50, 10);
+    AddLabel(this, du, tr("Firmware Ver"), 18, 73, 50, 10);
     versionValue_ = AddValue(this, du, "versionValue", 73);
 
-    QLabel* description = AddLabel(this, du, QStringLiteral("Description"), 18, 111, 40, 10);
+    QLabel* description = AddLabel(this, du, tr("Description"), 18, 111, 40, 10);
     descriptionEdit_ = new QLineEdit(this);
     descriptionEdit_->setObjectName(QStringLiteral("descriptionEdit"));
     descriptionEdit_->setEnabled(false);
     PlaceFitting(du, descriptionEdit_, 78, 111, 105, 15);
-    descriptionChange_ = new QPushButton(QStringLiteral("Change"), this);
+    descriptionChange_ = new QPushButton(tr("Change"), this);
     descriptionChange_->setObjectName(QStringLiteral("descriptionChange"));
     PlaceFitting(du, descriptionChange_, 187, 111, 30, 15);
 
-    QLabel* password = AddLabel(this, du, QStringLiteral("Login Password"), 18, 129, 55, 10);
+    QLabel* password = AddLabel(this, du, tr("Login Password"), 18, 129, 55, 10);
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
     passwordEdit_->setEnabled(false);
     PlaceFitting(du, passwordEdit_, 78, 129, 105, 15);
-    passwordChange_ = new QPushButton(QStringLiteral("Change"), this);
+    passwordChange_ = new QPushButton(tr("Change"), this);
     passwordChange_->setObjectName(QStringLiteral("passwordChange"));
     PlaceFitting(du, passwordChange_, 187, 129, 30, 15);
     // The edits start after the longer label; the buttons follow the edits with a gap.
@@ -93,17 +95,17 @@ void ProductInfo_Dlg::CreateControls() {
     LevelRow(descriptionEdit_, {description, descriptionChange_});
     LevelRow(passwordEdit_, {password, passwordChange_});
 
-    loadFileButton_ = new PictureButton(QStringLiteral("LoadFile"), this);
+    loadFileButton_ = new PictureButton(tr("LoadFile"), this);
     loadFileButton_->setObjectName(QStringLiteral("loadFileButton"));
     du.Place(loadFileButton_, 189, 6, 27, 30);
-    saveFileButton_ = new PictureButton(QStringLiteral("SaveFile"), this);
+    saveFileButton_ = new PictureButton(tr("SaveFile"), this);
     saveFileButton_->setObjectName(QStringLiteral("saveFileButton"));
     du.Place(saveFileButton_, 216, 6, 27, 30);
     for (PictureButton* button : {loadFileButton_, saveFileButton_}) {
         button->setStyleSheet(ToolTipStyle());
     }
-    loadFileButton_->setToolTip(QStringLiteral("Load Configuration File"));
-    saveFileButton_->setToolTip(QStringLiteral("Save Configuration File"));
+    loadFileButton_->setToolTip(tr("Load Configuration File"));
+    saveFileButton_->setToolTip(tr("Save Configuration File"));
 
     // The groups stay behind the controls they frame.
     product->lower();
@@ -174,11 +176,10 @@ void ProductInfo_Dlg::LoadFile() {
     const ConfigLoadResult result =
         LoadConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
     for (const std::string& message : texts::ConfigLoadMessages(result))
-        prompts_.ShowMessage(window(), QString::fromStdString(message));
+        prompts_.ShowMessage(window(), Text(message));
     if (result.Ok()) {
         Refresh();  // the shown page brings the imported values on at once
-        prompts_.ReportResult(window(),
-                              QString::fromStdString(texts::ImportedFrom(path.toStdString())));
+        prompts_.ReportResult(window(), Text(texts::ImportedFrom(path.toStdString())));
     }
 }
 
@@ -190,10 +191,9 @@ void ProductInfo_Dlg::SaveFile() {
     const ConfigSaveResult result =
         SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
     if (!result.Ok())
-        prompts_.ShowMessage(window(), QString::fromStdString(texts::ConfigSaveMessage(result)));
+        prompts_.ShowMessage(window(), Text(texts::ConfigSaveMessage(result)));
     else
-        prompts_.ReportResult(window(),
-                              QString::fromStdString(texts::ExportedTo(path.toStdString())));
+        prompts_.ReportResult(window(), Text(texts::ExportedTo(path.toStdString())));
 }
 
 }  // namespace tunewise::ui

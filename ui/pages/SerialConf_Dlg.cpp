@@ -41,7 +41,7 @@ SerialConf_Dlg::SerialConf_Dlg(ProductDataStruct& record, QWidget* parent)
 void SerialConf_Dlg::BuildControls() {
     const DialogUnits du(this);
 
-    auto* box = new QGroupBox(QStringLiteral("Serial Config"), this);
+    auto* box = new QGroupBox(tr("Serial Config"), this);
     du.Place(box, 5, 0, 196, 141);
     const auto label = [&](const QString& text, int x, int y, int w, int h) {
         return AddLabel(this, du, text, x, y, w, h);
@@ -50,44 +50,44 @@ void SerialConf_Dlg::BuildControls() {
         return AddRadio(this, du, name, text, x, y, w, h);
     };
 
-    QLabel* port = label(QStringLiteral("Serial Port"), 18, 18, 35, 10);
+    QLabel* port = label(tr("Serial Port"), 18, 18, 35, 10);
     portList_ = new QComboBox(this);
     portList_->setObjectName(QStringLiteral("portList"));
     du.Place(portList_, 57, 15, 54, 12);
-    QLabel* speed = label(QStringLiteral("Bps"), 18, 33, 35, 10);
+    QLabel* speed = label(tr("Bps"), 18, 33, 35, 10);
     speedList_ = new QComboBox(this);
     speedList_->setObjectName(QStringLiteral("speedList"));
     du.Place(speedList_, 57, 30, 54, 12);
     for (int i = 0; i < kListedSpeeds; ++i)
         speedList_->addItem(QString::number(BaudRateTable[static_cast<std::size_t>(i)]));
 
-    QLabel* data = label(QStringLiteral("Data-bit"), 18, 51, 35, 10);
-    data7_ = radio("data7", QStringLiteral("7-bit"), 57, 51, 33, 12);
-    data8_ = radio("data8", QStringLiteral("8-bit"), 90, 51, 33, 12);
+    QLabel* data = label(tr("Data-bit"), 18, 51, 35, 10);
+    data7_ = radio("data7", tr("7-bit"), 57, 51, 33, 12);
+    data8_ = radio("data8", tr("8-bit"), 90, 51, 33, 12);
     auto* dataGroup = new QButtonGroup(this);
     dataGroup->addButton(data7_, 7);
     dataGroup->addButton(data8_, 8);
 
-    QLabel* parity = label(QStringLiteral("Parity-bit"), 18, 69, 35, 10);
-    parityNone_ = radio("parityNone", QStringLiteral("None"), 57, 69, 33, 12);
-    parityEven_ = radio("parityEven", QStringLiteral("Even"), 90, 69, 33, 12);
-    parityOdd_ = radio("parityOdd", QStringLiteral("Odd"), 123, 69, 36, 12);
+    QLabel* parity = label(tr("Parity-bit"), 18, 69, 35, 10);
+    parityNone_ = radio("parityNone", tr("None"), 57, 69, 33, 12);
+    parityEven_ = radio("parityEven", tr("Even"), 90, 69, 33, 12);
+    parityOdd_ = radio("parityOdd", tr("Odd"), 123, 69, 36, 12);
     parity_ = new QButtonGroup(this);
     parity_->addButton(parityNone_, kNone);
     parity_->addButton(parityEven_, kEven);
     parity_->addButton(parityOdd_, kOdd);
 
-    QLabel* stop = label(QStringLiteral("Stop-bit"), 18, 87, 35, 10);
-    stop1_ = radio("stop1", QStringLiteral("1-bit"), 57, 87, 36, 12);
+    QLabel* stop = label(tr("Stop-bit"), 18, 87, 35, 10);
+    stop1_ = radio("stop1", tr("1-bit"), 57, 87, 36, 12);
     auto* stopGroup = new QButtonGroup(this);
     stopGroup->addButton(stop1_);
 
-    QLabel* delay = label(QStringLiteral("Tx-Delay"), 18, 102, 35, 10);
+    QLabel* delay = label(tr("Tx-Delay"), 18, 102, 35, 10);
     txDelay_ = new QLineEdit(this);
     txDelay_->setObjectName(QStringLiteral("txDelay"));
     du.Place(txDelay_, 57, 102, 54, 12);
-    QLabel* range = label(RangeText("Range: %1-%2", TxDelay()), 114, 99, 54, 10);
-    QLabel* unit = label(QStringLiteral("(unit: ms)"), 114, 111, 35, 10);
+    QLabel* range = label(RangeText(tr("Range: %1-%2"), TxDelay()), 114, 99, 54, 10);
+    QLabel* unit = label(tr("(unit: ms)"), 114, 111, 35, 10);
 
     // Columns move right where a text before them needs the room; every field at its natural
     // height, each row's label and radio buttons level with it, the range and its unit as a
@@ -164,7 +164,7 @@ void SerialConf_Dlg::Refresh() {
     // and no port is selected, so no handler touches the record.
     const int count = record_.IsSupportedModel() ? record_.GetSerialCount() : 0;
     for (int i = 1; i <= count; ++i)
-        portList_->addItem(QStringLiteral("Serial%1").arg(i));
+        portList_->addItem(tr("Serial%1").arg(i));
     portList_->setCurrentIndex(count > 0 ? 0 : -1);
     if (const auto port = SelectedPort())
         ShowSerialPort(*port);

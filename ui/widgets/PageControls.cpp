@@ -212,8 +212,8 @@ void ShowText(QLineEdit* edit, const QString& text) {
     edit->setMaxLength(limit);
 }
 
-QString RangeText(const char* wording, const ConfigField& field) {
-    return QString::fromLatin1(wording).arg(field.min).arg(field.max);
+QString RangeText(const QString& wording, const ConfigField& field) {
+    return wording.arg(field.min).arg(field.max);
 }
 
 }  // namespace tunewise::ui

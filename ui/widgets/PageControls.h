@@ -72,8 +72,8 @@ constexpr int kBoxSpacing = 4;
 void CheckOnly(QButtonGroup* group, int id);
 
 // A range label of the page's own wording, "%1" the field's minimum and "%2" its maximum:
-// RangeText("Range(ms) %1 - %2", timeout) is "Range(ms) 100 - 3000".
-QString RangeText(const char* wording, const ConfigField& field);
+// RangeText(tr("Range(ms) %1 - %2"), timeout) is "Range(ms) 100 - 3000".
+QString RangeText(const QString& wording, const ConfigField& field);
 
 // Sets the edit's text and makes sure its text-change handlers run, also when the edit
 // already shows that text. A text longer than the edit's character limit is set whole.

@@ -1,13 +1,30 @@
-// The operator texts (UTF-8, app/OperatorTexts) as the toolkit's strings.
+// The operator texts (UTF-8, app/OperatorTexts) as the toolkit's strings, in the window's
+// language: each is looked up in the catalogues' "OperatorTexts" context. A message composed of
+// several such texts, one a line ("Load Failed" and its reason), is looked up line by line when
+// the whole is not in the catalogue; what no catalogue holds (an address, a path, a device's
+// name) is shown as it is.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <string_view>
 
 namespace tunewise::ui {
 
+inline QString TranslatedLine(const QByteArray& line) {
+    return QCoreApplication::translate("OperatorTexts", line.constData());
+}
+
 inline QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QByteArray source(text.data(), static_cast<qsizetype>(text.size()));
+    const QString english = QString::fromUtf8(source);
+    if (QString whole = TranslatedLine(source); whole != english || !source.contains('\n'))
+        return whole;
+    QStringList lines;
+    for (const QByteArray& line : source.split('\n'))
+        lines.append(TranslatedLine(line));
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace tunewise::ui

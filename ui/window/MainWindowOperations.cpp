@@ -372,7 +372,7 @@ void MultiKDR_userconfigDlg::InsertTabs() {
     RemoveTabs();
     const QSignalBlocker quiet(tabBar_);  // only the operator's choice switches pages
     for (const PageRow& page : kPageTable)
-        tabBar_->addTab(QString::fromLatin1(page.caption));
+        tabBar_->addTab(QCoreApplication::translate("PageTable", page.caption));
     tabBar_->setCurrentIndex(0);
 }
 
@@ -400,7 +400,7 @@ bool MultiKDR_userconfigDlg::Enter(WindowEvent event) {
         return false;
     state_ = transition->to;
     if (transition->connectToolTip != nullptr)
-        connectButton_->setToolTip(QString::fromLatin1(transition->connectToolTip));
+        connectButton_->setToolTip(tr(transition->connectToolTip));
     ApplyState();
     return true;
 }

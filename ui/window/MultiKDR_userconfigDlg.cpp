@@ -42,9 +42,9 @@ namespace tunewise::ui {
 
 namespace {
 
-PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const char* caption,
+PictureButton* AddToolButton(QWidget* window, const DialogUnits& du, const QString& caption,
                              const char* name, int x, int y) {
-    auto* button = new PictureButton(QString::fromLatin1(caption), window);
+    auto* button = new PictureButton(caption, window);
     button->setObjectName(QString::fromLatin1(name));
     const QRect rect = du.Rect(x, y, 25, 30);
     // The picture's own size when the template's box is smaller.
@@ -96,13 +96,13 @@ LinkHost& MultiKDR_userconfigDlg::Host() {
 
 void MultiKDR_userconfigDlg::CreateControls() {
     const DialogUnits du(this);
-    searchGroup_ = new QGroupBox(QStringLiteral("Device Search"), this);
+    searchGroup_ = new QGroupBox(tr("Device Search"), this);
     searchGroup_->setObjectName(QStringLiteral("searchGroup"));
     du.Place(searchGroup_, 5, 5, 150, 45);
-    serialRadio_ = new QRadioButton(QStringLiteral("Serial"), this);
+    serialRadio_ = new QRadioButton(tr("Serial"), this);
     serialRadio_->setObjectName(QStringLiteral("serialRadio"));
     PlaceFitting(du, serialRadio_, 15, 20, 30, 10);
-    ethernetRadio_ = new QRadioButton(QStringLiteral("Ethernet"), this);
+    ethernetRadio_ = new QRadioButton(tr("Ethernet"), this);
     ethernetRadio_->setObjectName(QStringLiteral("ethernetRadio"));
     PlaceFitting(du, ethernetRadio_, 15, 35, 40, 10);
     portSelector_ = new PortSelector(this);
@@ -112,15 +112,15 @@ void MultiKDR_userconfigDlg::CreateControls() {
     deviceAddress_->setObjectName(QStringLiteral("deviceAddress"));
     du.Place(deviceAddress_, 60, 30, 60, 15);
 
-    searchButton_ = AddToolButton(this, du, "Search", "searchButton", 125, 15);
+    searchButton_ = AddToolButton(this, du, tr("Search"), "searchButton", 125, 15);
     ArrangeSearchBox(searchGroup_, {serialRadio_, portSelector_}, {ethernetRadio_, deviceAddress_},
                      searchButton_);
     const int searchBoxGrows = AddSearchAddressRow();
-    connectButton_ = AddToolButton(this, du, "Connect", "connectButton", 160, 10);
-    loadButton_ = AddToolButton(this, du, "Load", "loadButton", 190, 10);
-    saveButton_ = AddToolButton(this, du, "Save", "saveButton", 220, 10);
-    firmupButton_ = AddToolButton(this, du, "FirmUp", "firmupButton", 250, 10);
-    infoButton_ = AddToolButton(this, du, "INFO", "infoButton", 280, 10);
+    connectButton_ = AddToolButton(this, du, tr("Connect"), "connectButton", 160, 10);
+    loadButton_ = AddToolButton(this, du, tr("Load"), "loadButton", 190, 10);
+    saveButton_ = AddToolButton(this, du, tr("Save"), "saveButton", 220, 10);
+    firmupButton_ = AddToolButton(this, du, tr("FirmUp"), "firmupButton", 250, 10);
+    infoButton_ = AddToolButton(this, du, tr("INFO"), "infoButton", 280, 10);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressBar"));
@@ -132,7 +132,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
     MakeRoomAfter(this, {searchGroup_}, connectButton_->x(),
                   {serialRadio_, ethernetRadio_, portSelector_, deviceAddress_, searchButton_});
 
-    listGroup_ = new QGroupBox(QStringLiteral("Device  List"), this);
+    listGroup_ = new QGroupBox(tr("Device  List"), this);
     listGroup_->setObjectName(QStringLiteral("listGroup"));
     du.Place(listGroup_, 5, 55, 300, 75);
     deviceList_ = new DeviceList(deviceCodePage_, this);
@@ -264,12 +264,12 @@ void MultiKDR_userconfigDlg::InitDialog() {
         portSelector_->addItem(QString::fromStdString(port));
     portSelector_->setCurrentIndex(0);
 
-    searchButton_->setToolTip(QStringLiteral("Searching the devices."));
-    connectButton_->setToolTip(QStringLiteral("Connect to the select device."));
-    loadButton_->setToolTip(QStringLiteral("Load Configuration of the selected device."));
-    saveButton_->setToolTip(QStringLiteral("Save Configuration of the selected device."));
-    firmupButton_->setToolTip(QStringLiteral("F/W Update the select device."));
-    infoButton_->setToolTip(QStringLiteral("Device Infomation."));
+    searchButton_->setToolTip(tr("Searching the devices."));
+    connectButton_->setToolTip(tr("Connect to the select device."));
+    loadButton_->setToolTip(tr("Load Configuration of the selected device."));
+    saveButton_->setToolTip(tr("Save Configuration of the selected device."));
+    firmupButton_->setToolTip(tr("F/W Update the select device."));
+    infoButton_->setToolTip(tr("Device Infomation."));
 
     deviceList_->Reset(DeviceList::Columns::Blank);
 
@@ -406,9 +406,9 @@ void MultiKDR_userconfigDlg::closeEvent(QCloseEvent* event) {
 
 void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Close"), this, &QWidget::close);
+    menu.addAction(tr("&Close"), this, &QWidget::close);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
+    menu.addAction(tr("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
     menu.exec(event->globalPos());
 }
 

@@ -8,6 +8,7 @@
 #include "app/OperatorTexts.h"
 #include "model/FieldTable.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/QtText.h"
 #include "ui/window/PageTable.h"
 
 namespace tunewise::ui {
@@ -72,7 +73,8 @@ std::vector<std::string> PageEdits::EditedPages() const {
 }
 
 QString PageEdits::Caption(int page) const {
-    return QString::fromLatin1(kPageTable[static_cast<std::size_t>(page)].caption);
+    return QCoreApplication::translate("PageTable",
+                                       kPageTable[static_cast<std::size_t>(page)].caption);
 }
 
 void PageEdits::UpdateMarks() {
@@ -94,8 +96,7 @@ bool PageEdits::MayDiscard(QWidget* owner, Prompts& prompts, std::string_view ac
     const std::vector<std::string> pages = EditedPages();
     if (pages.empty())
         return true;
-    return prompts.AskYesNo(owner,
-                            QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
+    return prompts.AskYesNo(owner, Text(texts::DiscardEditsQuestion(pages, action)));
 }
 
 EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::string_view action) {
@@ -103,8 +104,7 @@ EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::str
     const std::vector<std::string> pages = EditedPages();
     if (pages.empty())
         return EditsChoice::Discard;
-    return prompts.AskSaveDiscard(
-        owner, QString::fromStdString(texts::DiscardEditsQuestion(pages, action)));
+    return prompts.AskSaveDiscard(owner, Text(texts::DiscardEditsQuestion(pages, action)));
 }
 
 bool PageEdits::eventFilter(QObject* watched, QEvent* event) {

@@ -21,10 +21,11 @@ ConfigPage* MakeProductPage(const PageMaking& making) {
 }  // namespace
 
 const std::array<PageRow, kPageCount> kPageTable{{
-    {"Product Infomation", FieldPage::Product, &MakeProductPage},
-    {"Ethernet Config", FieldPage::Ethernet, &Make<EthernetConf_Dlg>},
-    {"Serial Config", FieldPage::Serial, &Make<SerialConf_Dlg>},
-    {"Gate Config", FieldPage::Gate, &Make<GateConf_Dlg>},
+    {QT_TRANSLATE_NOOP("PageTable", "Product Infomation"), FieldPage::Product, &MakeProductPage},
+    {QT_TRANSLATE_NOOP("PageTable", "Ethernet Config"), FieldPage::Ethernet,
+     &Make<EthernetConf_Dlg>},
+    {QT_TRANSLATE_NOOP("PageTable", "Serial Config"), FieldPage::Serial, &Make<SerialConf_Dlg>},
+    {QT_TRANSLATE_NOOP("PageTable", "Gate Config"), FieldPage::Gate, &Make<GateConf_Dlg>},
 }};
 
 int PageIndexOf(FieldPage fields) {

@@ -13,6 +13,7 @@
 
 #include "app/OperatorTexts.h"
 #include "ui/widgets/QtText.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/StatusLine.h"
 
 namespace tunewise::ui {
@@ -72,12 +73,27 @@ WindowFrame::WindowFrame(QWidget& window, Growing growing, QSize controlsSize)
 }
 
 // The device list and the tab area reach as far right as the controls above them (the tool
-// buttons move right when the Device Search box needs more room than its template gives).
+// buttons move right when the Device Search box needs more room than its template gives), and
+// as far as the pages' tabs need, their captions in the window's language, to show whole.
 void WindowFrame::ReachTheRightEdge() {
     int right = listBox_.right();
     for (QWidget* child : controls_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child != growing_.listBox && child != growing_.list && child != growing_.tabControl)
             right = std::max(right, child->geometry().right());
+    }
+    if (const QTabBar* bar = growing_.tabControl->findChild<QTabBar*>()) {
+        QTabBar tabs(growing_.tabControl);  // measured as the tab bar, never shown
+        tabs.hide();
+        tabs.setFont(bar->font());
+        for (const PageRow& page : kPageTable)
+            tabs.addTab(QCoreApplication::translate("PageTable", page.caption));
+        const int tabsRight = listBox_.right() + tabs.sizeHint().width() - bar->width();
+        if (tabsRight > right) {
+            // Beyond the controls above: the window holds that much more.
+            controlsSize_.rwidth() += tabsRight - std::max(right, listBox_.right());
+            controls_->setMinimumSize(controlsSize_);
+            right = tabsRight;
+        }
     }
     const int wider = right - listBox_.right();
     if (wider == 0)

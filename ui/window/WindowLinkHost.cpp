@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
 
@@ -43,7 +44,7 @@ void WindowLinkHost::ShowMessage(const std::string& text) {
         if (held_)
             held_->push_back(text);
         else
-            prompts_.ShowMessage(window_, QString::fromStdString(text));
+            prompts_.ShowMessage(window_, Text(text));
     });
 }
 

@@ -11,6 +11,7 @@
 #include "model/DeviceText.h"
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
+#include "ui/window/WindowLanguage.h"
 
 namespace tunewise::ui {
 
@@ -46,6 +47,11 @@ struct Options {
         QStringLiteral("DIR")};
     QCommandLineOption noHistory{QStringLiteral("no-history"),
                                  QStringLiteral("Save without recording in the history.")};
+    QCommandLineOption language{
+        QStringLiteral("lang"),
+        QStringLiteral("The window's language: %1 (default: the system's, else en).")
+            .arg(AvailableLanguages().join(QStringLiteral(", "))),
+        QStringLiteral("CODE")};
     QCommandLineOption demo{
         QStringLiteral("demo"),
         QStringLiteral("Also run a simulated device on a pseudo-terminal and on loopback, and "
@@ -59,7 +65,8 @@ struct Options {
             parser.addOption(*option);
         for (const auto& [row, option] : link)
             parser.addOption(option);
-        for (const QCommandLineOption* option : {&deviceCodePage, &history, &noHistory, &demo})
+        for (const QCommandLineOption* option :
+             {&deviceCodePage, &history, &noHistory, &language, &demo})
             parser.addOption(*option);
     }
 
@@ -125,6 +132,15 @@ std::optional<std::string> TakeValues(const QCommandLineParser& parser, const Op
                                       options.deviceCodePage = text;
                                       return std::nullopt;
                                   }))
+        return error;
+    if (auto error = ForEachValue(
+            parser, known.language, [&](const std::string& text) -> std::optional<std::string> {
+                const QStringList languages = AvailableLanguages();
+                if (!languages.contains(QString::fromStdString(text)))
+                    return "one of " + languages.join(QStringLiteral(", ")).toStdString();
+                options.language = text;
+                return std::nullopt;
+            }))
         return error;
     options.demo = parser.isSet(known.demo);
     options.noHistory = parser.isSet(known.noHistory);

@@ -19,6 +19,7 @@ struct WindowOptions {
     // --history DIR (empty: TUNEWISE_HISTORY, else the user's data folder); --no-history
     std::string historyDirectory;
     bool noHistory = false;
+    std::string language;  // --lang CODE (a code AvailableLanguages lists); empty: the system's
 };
 
 // What a command line asks of the program.

@@ -4,6 +4,7 @@
 // the table, and then sets every control from the new state's row.
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,8 +98,10 @@ struct WindowTransition {
 
 namespace window_state_rows {
 using enum WindowEvent;
-inline constexpr const char* kDisconnectTip = "Disconnect to the select device.";
-inline constexpr const char* kConnectTip = "connect to the select device.";
+inline constexpr const char* kDisconnectTip =
+    QT_TRANSLATE_NOOP("tunewise::ui::MultiKDR_userconfigDlg", "Disconnect to the select device.");
+inline constexpr const char* kConnectTip =
+    QT_TRANSLATE_NOOP("tunewise::ui::MultiKDR_userconfigDlg", "connect to the select device.");
 // clang-format off
 inline constexpr WindowTransition kTransitions[] = {
     // from              event           to                 Connect's tool tip

@@ -1,0 +1,197 @@
+// Every text the window shows goes through the translation: under the pseudo-translation each
+// visible text of the main window, the four pages and the dialogs, and each message given to the
+// prompts, carries its frame; only device data and the product's name do not. And --lang.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTranslator>
+
+#include "DeviceWindowFixture.h"
+#include "PageTestSupport.h"
+#include "PseudoText.h"
+#include "WindowFixture.h"
+#include "app/OperatorTexts.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/FirmupDlg.h"
+#include "ui/dialogs/InfoDlg.h"
+#include "ui/dialogs/LoginDlg.h"
+#include "ui/pages/EthernetConf_Dlg.h"
+#include "ui/pages/GateConf_Dlg.h"
+#include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/pages/SerialConf_Dlg.h"
+#include "ui/widgets/PortSelector.h"
+#include "ui/window/WindowLanguage.h"
+#include "ui/window/WindowOptions.h"
+
+namespace tunewise::ui::test {
+namespace {
+
+// A catalogue (the pseudo-translation unless named) for as long as the object lives.
+class ScopedLanguage {
+  public:
+    explicit ScopedLanguage(const QString& file = QStringLiteral(TUNEWISE_PSEUDO_CATALOGUE)) {
+        AvailableLanguages();  // registers the catalogues the program carries
+        loaded_ = translator_.load(file);
+    }
+    ~ScopedLanguage() { QCoreApplication::removeTranslator(&translator_); }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+    bool Install() { return loaded_ && QCoreApplication::installTranslator(&translator_); }
+
+  private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+// A text a person reads: one with a word in it (not "." or "v 1.02").
+bool HasWords(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text.at(i).isLetter() && text.at(i + 1).isLetter())
+            return true;
+    return false;
+}
+
+// Device data: the product page's values and the port selector's port names.
+bool IsDeviceData(const QWidget* widget) {
+    return widget->objectName().endsWith(QStringLiteral("Value")) ||
+           qobject_cast<const PortSelector*>(widget) != nullptr;
+}
+
+// Every text of `top` and its visible children that a person sees, and where it stands.
+std::vector<std::pair<std::string, QString>> VisibleTexts(QWidget* top) {
+    std::vector<std::pair<std::string, QString>> texts;
+    const auto add = [&](const QWidget* w, const char* what, const QString& text) {
+        if (HasWords(text) && !IsDeviceData(w))
+            texts.emplace_back(
+                w->metaObject()->className() + (" " + w->objectName().toStdString()) + " " + what,
+                text);
+    };
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.append(top);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(top) && w != top)
+            continue;
+        add(w, "tool tip", w->toolTip());
+        if (w->isWindow())
+            add(w, "title", w->windowTitle());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            add(w, "text", label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(w, "text", button->text());
+        if (auto* list = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                add(w, "item", list->itemText(i));
+        if (auto* box = qobject_cast<QGroupBox*>(w))
+            add(w, "title", box->title());
+        if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(w, "tab", tabs->tabText(i));
+        if (auto* table = qobject_cast<QTableWidget*>(w))
+            for (int i = 0; i < table->columnCount(); ++i)
+                if (const QTableWidgetItem* header = table->horizontalHeaderItem(i))
+                    add(w, "header", header->text());
+    }
+    return texts;
+}
+
+// The product's name and version stand as they are in every language.
+bool IsProductName(const QString& text) {
+    return text == QString::fromStdString(texts::WindowTitle()) ||
+           text == QString::fromStdString(texts::AboutVersion());
+}
+
+void ExpectAllTranslated(QWidget* top) {
+    for (const auto& [where, text] : VisibleTexts(top))
+        EXPECT_TRUE(IsPseudo(text) || IsProductName(text))
+            << where << ": \"" << text.toStdString() << "\" is not translatable";
+}
+
+class TranslationTest : public WindowFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(pseudo_.Install()) << TUNEWISE_PSEUDO_CATALOGUE; }
+    ScopedLanguage pseudo_;
+};
+
+TEST_F(TranslationTest, MainWindowShowsOnlyTranslatedTexts) {
+    StartWindow();
+    ExpectAllTranslated(window.get());
+}
+
+TEST_F(TranslationTest, PagesShowOnlyTranslatedTexts) {
+    ProductDataStruct record = pagetest::SupportedRecord();
+    ScriptedPrompts pagePrompts;
+    std::vector<std::unique_ptr<QWidget>> pages;
+    pages.push_back(std::make_unique<ProductInfo_Dlg>(record, pagePrompts, "CP1252"));
+    pages.push_back(std::make_unique<EthernetConf_Dlg>(record));
+    pages.push_back(std::make_unique<SerialConf_Dlg>(record));
+    pages.push_back(std::make_unique<GateConf_Dlg>(record));
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page->metaObject()->className());
+        pagetest::ShowPage(page.get());
+        ExpectAllTranslated(page.get());
+    }
+}
+
+TEST_F(TranslationTest, DialogsAndMessagesShowOnlyTranslatedTexts) {
+    StartWindow();
+    AboutDlg about(window.get());
+    InfoDlg info(QStringLiteral("QVL-VKT-A2704 00:11:22:33:44:55"), window.get());
+    LoginDlg login(prompts, window.get());
+    FirmupDlg firmware(*comm, window.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&about, &info, &login, &firmware}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ExpectAllTranslated(dialog);
+        dialog->hide();
+    }
+    // A message through the prompts: OK with no password.
+    login.show();
+    QTest::mouseClick(Find<QAbstractButton>(&login, "okButton"), Qt::LeftButton);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_TRUE(IsPseudo(prompts.messages.back())) << prompts.messages.back().toStdString();
+}
+
+// Connected in German, the window shows every page's tab whole, however long the captions are
+// next to the English ones.
+class GermanWindowTest : public DeviceWindowFixture {};
+
+TEST_F(GermanWindowTest, EveryPageTabShowsWhole) {
+    ScopedLanguage german(QStringLiteral(":/translations/tunewise_de.qm"));
+    ASSERT_TRUE(german.Install());
+    StartDevice();
+    ConnectEthernet();
+    QTabBar* tabs = Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Produktinformationen"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab = tabs->tabRect(i);
+        const QRect shown(tabs->mapTo(window.get(), tab.topLeft()), tab.size());
+        EXPECT_LE(tab.right(), tabs->width() - 1)
+            << '"' << tabs->tabText(i).toStdString() << "\" is cut off by the tab bar";
+        EXPECT_TRUE(window->rect().contains(shown))
+            << '"' << tabs->tabText(i).toStdString() << "\" is cut off by the window";
+    }
+}
+
+TEST(WindowLanguage, LangTakesTheCataloguesThereAreAndEnglish) {
+    EXPECT_EQ(AvailableLanguages(), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
+    const auto parse = [](const char* code) {
+        return ParseWindowCommandLine(
+            {QStringLiteral("tunewise"), QStringLiteral("--lang"), QString::fromLatin1(code)});
+    };
+    EXPECT_EQ(parse("de").options.language, "de");
+    EXPECT_EQ(parse("en").action, WindowCommandLine::Action::Run);
+    for (const char* unknown : {"xx", "", "DE", "de_DE"}) {
+        SCOPED_TRACE(unknown);
+        const WindowCommandLine bad = parse(unknown);
+        EXPECT_EQ(bad.action, WindowCommandLine::Action::UsageError);
+        EXPECT_NE(bad.text.find("'--lang' takes one of de, en"), std::string::npos) << bad.text;
+    }
+}
+
+}  // namespace
+}  // namespace tunewise::ui::test

@@ -1,0 +1,766 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>OperatorTexts</name>
+    <message>
+        <source>Invalid serial port.</source>
+        <translation>Ungültige serielle Schnittstelle.</translation>
+    </message>
+    <message>
+        <source>Connect Fail</source>
+        <translation>Verbindung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Password Error</source>
+        <translation>Passwortfehler</translation>
+    </message>
+    <message>
+        <source>Login Failed</source>
+        <translation>Anmeldung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>[Developers error]
+Product Parameter Error</source>
+        <translation>[Entwicklerfehler]
+Fehler in den Produktparametern</translation>
+    </message>
+    <message>
+        <source>Load Failed</source>
+        <translation>Laden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Save Success
+Device Rebooting...</source>
+        <translation>Speichern erfolgreich
+Gerät startet neu...</translation>
+    </message>
+    <message>
+        <source>The serial port went away (is the adapter still plugged in?); connect again.</source>
+        <translation>Die serielle Schnittstelle ist verschwunden (steckt der Adapter noch?); bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>Load the configuration from the device again and lose them?</source>
+        <translation>Die Konfiguration erneut vom Gerät laden und die Änderungen verwerfen?</translation>
+    </message>
+    <message>
+        <source>Disconnect and lose them?</source>
+        <translation>Trennen und die Änderungen verwerfen?</translation>
+    </message>
+    <message>
+        <source>Save them to the device before closing?</source>
+        <translation>Die Änderungen vor dem Schließen im Gerät speichern?</translation>
+    </message>
+    <message>
+        <source>Save them to the device first? A save ends the connection: connect again for the update.</source>
+        <translation>Die Änderungen zuerst im Gerät speichern? Das Speichern beendet die Verbindung: für das Update erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>The device ended the connection; connect again.</source>
+        <translation>Das Gerät hat die Verbindung beendet; bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>Update Success.</source>
+        <translation>Update erfolgreich.</translation>
+    </message>
+    <message>
+        <source>Update Fail.</source>
+        <translation>Update fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>the power of the product, or press the RESET button.</source>
+        <translation>die Stromversorgung des Produkts ein oder drücken Sie die RESET-Taste.</translation>
+    </message>
+    <message>
+        <source>WARNING!! Please do not turn off
+the power during the update.
+(product may be damaged.)</source>
+        <translation>WARNUNG!! Bitte schalten Sie die
+Stromversorgung während des Updates nicht aus.
+(Das Produkt kann beschädigt werden.)</translation>
+    </message>
+    <message>
+        <source>The firmware update is still running.
+Stop it and close?</source>
+        <translation>Das Firmware-Update läuft noch.
+Abbrechen und schließen?</translation>
+    </message>
+    <message>
+        <source>a code page whose characters are single bytes, as the device&apos;s texts are (e.g. CP1252)</source>
+        <translation>eine Codepage mit Einzelbyte-Zeichen, wie die Texte des Geräts (z. B. CP1252)</translation>
+    </message>
+    <message>
+        <source>nothing was sent; give --force to send it all the same</source>
+        <translation>es wurde nichts gesendet; mit --force wird es trotzdem gesendet</translation>
+    </message>
+    <message>
+        <source>[Error] Config Data Save Failed!</source>
+        <translation>[Fehler] Speichern der Konfigurationsdaten fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Error!!!
+Config Data Load Failed!</source>
+        <translation>Fehler!!!
+Laden der Konfigurationsdaten fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Error!!!
+Broken data</source>
+        <translation>Fehler!!!
+Beschädigte Daten</translation>
+    </message>
+    <message>
+        <source>do not support this model.
+Please execute a utility program that fits in this model.</source>
+        <translation>Dieses Modell wird nicht unterstützt.
+Bitte verwenden Sie ein zu diesem Modell passendes Programm.</translation>
+    </message>
+    <message>
+        <source>No Quorvel Product</source>
+        <translation>Kein Quorvel-Produkt</translation>
+    </message>
+    <message>
+        <source>bloken config data</source>
+        <translation>beschädigte Konfigurationsdaten</translation>
+    </message>
+    <message>
+        <source>Warrning!! Configuration data file is different model(Product name).
+Apply the settings to match this model.(Compatibility mode)</source>
+        <translation>Warnung!! Die Konfigurationsdatei gehört zu einem anderen Modell (Produktname).
+Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</translation>
+    </message>
+    <message>
+        <source>Search for devices or choose a port, then Connect</source>
+        <translation>Nach Geräten suchen oder eine Schnittstelle wählen, dann Verbinden</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Loaded</source>
+        <translation>Geladen</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Firmware update not run</source>
+        <translation>Firmware-Update nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>Busy: wait until the running operation has ended</source>
+        <translation>Beschäftigt: warten, bis der laufende Vorgang beendet ist</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>would change</source>
+        <translation>würde geändert</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>gespeichert</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>geprüft</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not done</source>
+        <translation>nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>recorded</source>
+        <translation>aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>model differs</source>
+        <translation>anderes Modell</translation>
+    </message>
+    <message>
+        <source>not a model this tool configures</source>
+        <translation>kein Modell, das dieses Programm konfiguriert</translation>
+    </message>
+    <message>
+        <source>MAC differs</source>
+        <translation>andere MAC</translation>
+    </message>
+    <message>
+        <source>did not come back within the verify time</source>
+        <translation>innerhalb der Prüfzeit nicht zurückgekehrt</translation>
+    </message>
+    <message>
+        <source>came back different</source>
+        <translation>verändert zurückgekehrt</translation>
+    </message>
+    <message>
+        <source>another device answered at</source>
+        <translation>ein anderes Gerät antwortete unter</translation>
+    </message>
+    <message>
+        <source>no password given</source>
+        <translation>kein Passwort angegeben</translation>
+    </message>
+    <message>
+        <source>to save without recording it in the history, give --no-history</source>
+        <translation>um ohne Eintrag in den Verlauf zu speichern, --no-history angeben</translation>
+    </message>
+    <message>
+        <source>the demo&apos;s simulated device runs on Linux only; on Windows, connect to a device, or to tunewise-devsim running on a Linux machine</source>
+        <translation>das simulierte Gerät der Demo läuft nur unter Linux; unter Windows mit einem Gerät verbinden oder mit tunewise-devsim auf einem Linux-Rechner</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>please enter the password for product.</source>
+        <translation>Bitte geben Sie das Passwort des Produkts ein.</translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <translation>Vorgehen</translation>
+    </message>
+    <message>
+        <source>1.connected to the Serial port of the product.</source>
+        <translation>1.Mit der seriellen Schnittstelle des Produkts verbinden.</translation>
+    </message>
+    <message>
+        <source>2.Press the [Run] button.</source>
+        <translation>2.Die Schaltfläche [Starten] drücken.</translation>
+    </message>
+</context>
+<context>
+    <name>PageTable</name>
+    <message>
+        <source>Product Infomation</source>
+        <translation>Produktinformationen</translation>
+    </message>
+    <message>
+        <source>Ethernet Config</source>
+        <translation>Ethernet-Konfiguration</translation>
+    </message>
+    <message>
+        <source>Serial Config</source>
+        <translation>Serielle Konfiguration</translation>
+    </message>
+    <message>
+        <source>Gate Config</source>
+        <translation>Gate-Konfiguration</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::AboutDlg</name>
+    <message>
+        <source>About Quorvel Config Tool</source>
+        <translation>Über Quorvel Config Tool</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Copyright (C) Vektaro. All rights reserved.</source>
+        <translation>Copyright (C) Vektaro. Alle Rechte vorbehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::DialogPrompts</name>
+    <message>
+        <source>Config XML Files (*.xml);;All Files(*.*) (*)</source>
+        <translation>Konfigurations-XML-Dateien (*.xml);;Alle Dateien(*.*) (*)</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::EthernetConf_Dlg</name>
+    <message>
+        <source>Ethernet IP Config</source>
+        <translation>Ethernet-IP-Konfiguration</translation>
+    </message>
+    <message>
+        <source>Unicast Config</source>
+        <translation>Unicast-Konfiguration</translation>
+    </message>
+    <message>
+        <source>Telnet Config</source>
+        <translation>Telnet-Konfiguration</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Gateway IP</source>
+        <translation>Gateway-IP</translation>
+    </message>
+    <message>
+        <source>UNICAST</source>
+        <translation>UNICAST</translation>
+    </message>
+    <message>
+        <source>Destination IP</source>
+        <translation>Ziel-IP</translation>
+    </message>
+    <message>
+        <source>Destination Port</source>
+        <translation>Ziel-Port</translation>
+    </message>
+    <message>
+        <source>Range %1-%2</source>
+        <translation>Bereich %1-%2</translation>
+    </message>
+    <message>
+        <source>Cycle Time</source>
+        <translation>Zykluszeit</translation>
+    </message>
+    <message>
+        <source>(unit: sec)</source>
+        <translation>(Einheit: s)</translation>
+    </message>
+    <message>
+        <source>WARNING! If Disabled, can not be settings to Ethernet</source>
+        <translation>WARNUNG! Wenn ausgeschaltet, ist keine Konfiguration über Ethernet möglich</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::FirmupDlg</name>
+    <message>
+        <source>From file...</source>
+        <translation>Aus Datei...</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Select Firmware</source>
+        <translation>Firmware wählen</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Wait..%1</source>
+        <translation>Warten..%1</translation>
+    </message>
+    <message>
+        <source>Wait...%1</source>
+        <translation>Warten...%1</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::FirmupPrompts</name>
+    <message>
+        <source>Firmware Files (*.bin);;All Files (*)</source>
+        <translation>Firmware-Dateien (*.bin);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::GateConf_Dlg</name>
+    <message>
+        <source>Ethernet to Serial Gate Config</source>
+        <translation>Gate-Konfiguration Ethernet zu Seriell</translation>
+    </message>
+    <message>
+        <source>Gate List</source>
+        <translation>Gate-Liste</translation>
+    </message>
+    <message>
+        <source>Port No</source>
+        <translation>Port-Nr.</translation>
+    </message>
+    <message>
+        <source>(%1-%2)</source>
+        <translation>(%1-%2)</translation>
+    </message>
+    <message>
+        <source>Socket Type</source>
+        <translation>Socket-Typ</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <source>Multi Connect</source>
+        <translation>Mehrfachverbindung</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Multi Switch Timeout</source>
+        <translation>Umschalt-Timeout</translation>
+    </message>
+    <message>
+        <source>Range(ms) %1 - %2</source>
+        <translation>Bereich(ms) %1 - %2</translation>
+    </message>
+    <message>
+        <source>Frame End</source>
+        <translation>Rahmenende</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>DataSize</source>
+        <translation>Datengröße</translation>
+    </message>
+    <message>
+        <source>TimeWait</source>
+        <translation>Wartezeit</translation>
+    </message>
+    <message>
+        <source>EndData</source>
+        <translation>Endedaten</translation>
+    </message>
+    <message>
+        <source>Collect the data up to the size that specify.</source>
+        <translation>Sammelt die Daten bis zur angegebenen Größe.</translation>
+    </message>
+    <message>
+        <source>Range(Bytes) %1 - %2</source>
+        <translation>Bereich(Bytes) %1 - %2</translation>
+    </message>
+    <message>
+        <source>wait until the specified time and collect the data.</source>
+        <translation>Wartet die angegebene Zeit und sammelt die Daten.</translation>
+    </message>
+    <message>
+        <source>Unit: HEX</source>
+        <translation>Einheit: HEX</translation>
+    </message>
+    <message>
+        <source>specifies the end of the data.[EndData - 3]</source>
+        <translation>Legt das Ende der Daten fest.[Endedaten - 3]</translation>
+    </message>
+    <message>
+        <source>specifies the end of the data.[EndData - 2]</source>
+        <translation>Legt das Ende der Daten fest.[Endedaten - 2]</translation>
+    </message>
+    <message>
+        <source>specifies the end of the data.[EndData - 1]</source>
+        <translation>Legt das Ende der Daten fest.[Endedaten - 1]</translation>
+    </message>
+    <message>
+        <source>specifies the end of the data.[EndData]</source>
+        <translation>Legt das Ende der Daten fest.[Endedaten]</translation>
+    </message>
+    <message>
+        <source>%1-Ethernet:%2 ↔ Serial:%3</source>
+        <translation>%1-Ethernet:%2 ↔ Seriell:%3</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::InfoDlg</name>
+    <message>
+        <source>Device Infomation</source>
+        <translation>Geräteinformationen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::MultiKDR_userconfigDlg</name>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>Ethernet-IP</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Device Search</source>
+        <translation>Gerätesuche</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriell</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>FirmUp</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Device  List</source>
+        <translation>Geräteliste</translation>
+    </message>
+    <message>
+        <source>Searching the devices.</source>
+        <translation>Sucht nach Geräten.</translation>
+    </message>
+    <message>
+        <source>Connect to the select device.</source>
+        <translation>Verbindet mit dem gewählten Gerät.</translation>
+    </message>
+    <message>
+        <source>Load Configuration of the selected device.</source>
+        <translation>Lädt die Konfiguration des gewählten Geräts.</translation>
+    </message>
+    <message>
+        <source>Save Configuration of the selected device.</source>
+        <translation>Speichert die Konfiguration im gewählten Gerät.</translation>
+    </message>
+    <message>
+        <source>F/W Update the select device.</source>
+        <translation>Aktualisiert die Firmware des gewählten Geräts.</translation>
+    </message>
+    <message>
+        <source>Device Infomation.</source>
+        <translation>Geräteinformationen.</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;About Quorvel Tool</source>
+        <translation>Ü&amp;ber Quorvel Tool</translation>
+    </message>
+    <message>
+        <source>Disconnect to the select device.</source>
+        <translation>Trennt die Verbindung zum gewählten Gerät.</translation>
+    </message>
+    <message>
+        <source>connect to the select device.</source>
+        <translation>Verbindet mit dem gewählten Gerät.</translation>
+    </message>
+    <message>
+        <source>INFO</source>
+        <translation>INFO</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::ProductInfo_Dlg</name>
+    <message>
+        <source>Null.</source>
+        <translation>Leer.</translation>
+    </message>
+    <message>
+        <source>Product Infomation</source>
+        <translation>Produktinformationen</translation>
+    </message>
+    <message>
+        <source>Product setting</source>
+        <translation>Produkteinstellungen</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Ethernet MAC</source>
+        <translation>Ethernet-MAC</translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation>Seriennr.</translation>
+    </message>
+    <message>
+        <source>Firmware Ver</source>
+        <translation>Firmware-Version</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Login Password</source>
+        <translation>Anmeldepasswort</translation>
+    </message>
+    <message>
+        <source>LoadFile</source>
+        <translation>Datei laden</translation>
+    </message>
+    <message>
+        <source>SaveFile</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Load Configuration File</source>
+        <translation>Konfigurationsdatei laden</translation>
+    </message>
+    <message>
+        <source>Save Configuration File</source>
+        <translation>Konfigurationsdatei speichern</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::SerialConf_Dlg</name>
+    <message>
+        <source>Serial Config</source>
+        <translation>Serielle Konfiguration</translation>
+    </message>
+    <message>
+        <source>Serial Port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Bps</source>
+        <translation>Bit/s</translation>
+    </message>
+    <message>
+        <source>Data-bit</source>
+        <translation>Datenbits</translation>
+    </message>
+    <message>
+        <source>7-bit</source>
+        <translation>7 Bit</translation>
+    </message>
+    <message>
+        <source>8-bit</source>
+        <translation>8 Bit</translation>
+    </message>
+    <message>
+        <source>Parity-bit</source>
+        <translation>Parität</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Gerade</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Ungerade</translation>
+    </message>
+    <message>
+        <source>Stop-bit</source>
+        <translation>Stoppbits</translation>
+    </message>
+    <message>
+        <source>1-bit</source>
+        <translation>1 Bit</translation>
+    </message>
+    <message>
+        <source>Tx-Delay</source>
+        <translation>Sendeverzögerung</translation>
+    </message>
+    <message>
+        <source>Range: %1-%2</source>
+        <translation>Bereich: %1-%2</translation>
+    </message>
+    <message>
+        <source>(unit: ms)</source>
+        <translation>(Einheit: ms)</translation>
+    </message>
+    <message>
+        <source>Serial%1</source>
+        <translation>Seriell%1</translation>
+    </message>
+</context>
+</TS>
