@@ -156,6 +156,34 @@ HistoryResult<HistoryLoaded> LoadRevision(HistoryStore& history, std::string_vie
     return history.Load(*version);
 }
 
+HistoryResult<std::vector<DeviceVersion>> DeviceVersions(HistoryStore& history, const Mac& mac,
+                                                         std::size_t limit, const DeviceText& text,
+                                                         std::stop_token stop) {
+    // One more than asked for: the oldest one given is compared with the version before it.
+    HistoryResult<std::vector<HistoryVersion>> log = history.Log(mac, limit == 0 ? 0 : limit + 1);
+    if (!log.Ok())
+        return log.Error();
+    std::vector<std::optional<ProductDataStruct>> records;
+    records.reserve(log->size());
+    for (const HistoryVersion& version : *log) {
+        if (stop.stop_requested())
+            return HistoryError{HistoryError::Kind::Io, "the reading of the history was stopped"};
+        const HistoryResult<HistoryLoaded> loaded = history.Load(version);
+        records.push_back(loaded.Ok() ? std::optional(VersionRecord(loaded->content))
+                                      : std::nullopt);
+    }
+    const std::size_t given = limit == 0 ? log->size() : std::min(limit, log->size());
+    std::vector<DeviceVersion> versions;
+    versions.reserve(given);
+    for (std::size_t n = 0; n < given; ++n) {
+        DeviceVersion entry{std::move((*log)[n]), std::nullopt};
+        if (n + 1 < records.size() && records[n] && records[n + 1])
+            entry.changes = ChangeList::Between(*records[n + 1], *records[n], text);
+        versions.push_back(std::move(entry));
+    }
+    return versions;
+}
+
 ProductDataStruct VersionRecord(const DeviceFileContent& content) {
     std::string model;
     for (const auto& [key, value] : content.product) {
