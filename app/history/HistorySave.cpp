@@ -1,18 +1,11 @@
 #include "app/history/HistorySave.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/ChangeList.h"
 #include "app/DeviceLink.h"
+#include "app/history/SystemNames.h"
 #include "model/ToolVersion.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace tunewise {
 
@@ -30,31 +23,11 @@ std::string Plain(std::string_view name, std::string_view fallback) {
 }
 
 std::string HostName() {
-#ifdef _WIN32
-    const char* name = std::getenv("COMPUTERNAME");
-    return Plain(name != nullptr ? name : "", "unknown-host");
-#else
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return "unknown-host";
-    return Plain(name, "unknown-host");
-#endif
+    return Plain(SystemHostName(), "unknown-host");
 }
 
 std::string UserName() {
-#ifdef _WIN32
-    const char* name = std::getenv("USERNAME");
-    return Plain(name != nullptr ? name : "", "unknown-user");
-#else
-    // The account the process runs as, not what the environment claims.
-    std::string buffer(4096, '\0');
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr)
-        return Plain(found->pw_name, "unknown-user");
-    return "uid-" + std::to_string(geteuid());
-#endif
+    return Plain(SystemUserName(), "unknown-user");
 }
 
 std::string_view StageWord(SaveStage stage) {
