@@ -84,31 +84,18 @@ int ListVersions(CliContext& context, HistoryStore& history, const HistoryArgs& 
     const std::optional<Mac> mac = ParseMac(args.device);
     if (!mac)
         return UsageError(context, "--device: not a MAC address: " + TerminalText(args.device));
-    // One more than shown: the oldest one shown is compared with the version before it.
-    const HistoryResult<std::vector<HistoryVersion>> log =
-        history.Log(*mac, args.limit == 0 ? 0 : args.limit + 1);
-    if (!log.Ok()) {
-        Failure(context, log.Error());
+    const HistoryResult<std::vector<DeviceVersion>> versions =
+        DeviceVersions(history, *mac, args.limit, DeviceText(context.options.deviceCodePage));
+    if (!versions.Ok()) {
+        Failure(context, versions.Error());
         return kExitFailed;
     }
-    if (log->empty()) {
+    if (versions->empty()) {
         context.host.ShowMessage(texts::DeviceNotInHistory(MacText(*mac)));
         return kExitFailed;
     }
-    const DeviceText text(context.options.deviceCodePage);
-    std::vector<std::optional<ProductDataStruct>> records;
-    for (const HistoryVersion& version : *log) {
-        const HistoryResult<HistoryLoaded> loaded = history.Load(version);
-        records.push_back(loaded.Ok() ? std::optional(VersionRecord(loaded->content))
-                                      : std::nullopt);
-    }
-    const std::size_t shown = args.limit == 0 ? log->size() : std::min(args.limit, log->size());
     std::string json;
-    for (std::size_t n = 0; n < shown; ++n) {
-        const HistoryVersion& version = (*log)[n];
-        std::optional<ChangeList> changes;
-        if (n + 1 < records.size() && records[n] && records[n + 1])
-            changes = ChangeList::Between(*records[n + 1], *records[n], text);
+    for (const auto& [version, changes] : *versions) {
         if (context.options.json) {
             json += std::string(json.empty() ? "\n  " : ",\n  ") +
                     "{\"version\": " + JsonString(version.id) +

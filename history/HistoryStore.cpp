@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "history/FolderAccess.h"
 #include "history/FolderLock.h"
 #include "model/ValueText.h"
 #include "platform/OwnerOnlyFile.h"
@@ -290,26 +291,8 @@ bool IsEmptyButLock(const fs::path& directory) {
 
 // Who may use the folder: its owner alone.
 std::optional<HistoryError> CheckFolder(const fs::path& directory) {
-#ifndef _WIN32
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) {
-        return Failure(HistoryError::Kind::Refused, directory,
-                       "cannot be read: " + SystemErrorText(errno));
-    }
-    if (!S_ISDIR(info.st_mode))
-        return Failure(HistoryError::Kind::Refused, directory, "is not a folder");
-    if (info.st_uid != ::geteuid())
-        return Failure(HistoryError::Kind::Refused, directory, "belongs to another user");
-    if ((info.st_mode & 077) != 0) {
-        return Failure(HistoryError::Kind::Refused, directory,
-                       "is open to other users (its configurations are the owner's alone: "
-                       "chmod 700 it)");
-    }
-#else
-    std::error_code error;
-    if (!fs::is_directory(directory, error))
-        return Failure(HistoryError::Kind::Refused, directory, "is not a folder");
-#endif
+    if (std::optional<std::string> refusal = FolderAccessRefusal(directory))
+        return Failure(HistoryError::Kind::Refused, directory, *refusal);
     return std::nullopt;
 }
 

@@ -1,18 +1,11 @@
 #include "app/history/HistorySave.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/ChangeList.h"
 #include "app/DeviceLink.h"
+#include "app/history/SystemNames.h"
 #include "model/ToolVersion.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace tunewise {
 
@@ -30,31 +23,11 @@ std::string Plain(std::string_view name, std::string_view fallback) {
 }
 
 std::string HostName() {
-#ifdef _WIN32
-    const char* name = std::getenv("COMPUTERNAME");
-    return Plain(name != nullptr ? name : "", "unknown-host");
-#else
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return "unknown-host";
-    return Plain(name, "unknown-host");
-#endif
+    return Plain(SystemHostName(), "unknown-host");
 }
 
 std::string UserName() {
-#ifdef _WIN32
-    const char* name = std::getenv("USERNAME");
-    return Plain(name != nullptr ? name : "", "unknown-user");
-#else
-    // The account the process runs as, not what the environment claims.
-    std::string buffer(4096, '\0');
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr)
-        return Plain(found->pw_name, "unknown-user");
-    return "uid-" + std::to_string(geteuid());
-#endif
+    return Plain(SystemUserName(), "unknown-user");
 }
 
 std::string_view StageWord(SaveStage stage) {
@@ -154,6 +127,34 @@ HistoryResult<HistoryLoaded> LoadRevision(HistoryStore& history, std::string_vie
     if (!version.Ok())
         return version.Error();
     return history.Load(*version);
+}
+
+HistoryResult<std::vector<DeviceVersion>> DeviceVersions(HistoryStore& history, const Mac& mac,
+                                                         std::size_t limit, const DeviceText& text,
+                                                         std::stop_token stop) {
+    // One more than asked for: the oldest one given is compared with the version before it.
+    HistoryResult<std::vector<HistoryVersion>> log = history.Log(mac, limit == 0 ? 0 : limit + 1);
+    if (!log.Ok())
+        return log.Error();
+    std::vector<std::optional<ProductDataStruct>> records;
+    records.reserve(log->size());
+    for (const HistoryVersion& version : *log) {
+        if (stop.stop_requested())
+            return HistoryError{HistoryError::Kind::Io, "the reading of the history was stopped"};
+        const HistoryResult<HistoryLoaded> loaded = history.Load(version);
+        records.push_back(loaded.Ok() ? std::optional(VersionRecord(loaded->content))
+                                      : std::nullopt);
+    }
+    const std::size_t given = limit == 0 ? log->size() : std::min(limit, log->size());
+    std::vector<DeviceVersion> versions;
+    versions.reserve(given);
+    for (std::size_t n = 0; n < given; ++n) {
+        DeviceVersion entry{std::move((*log)[n]), std::nullopt};
+        if (n + 1 < records.size() && records[n] && records[n + 1])
+            entry.changes = ChangeList::Between(*records[n + 1], *records[n], text);
+        versions.push_back(std::move(entry));
+    }
+    return versions;
 }
 
 ProductDataStruct VersionRecord(const DeviceFileContent& content) {

@@ -5,9 +5,13 @@
 // the operator is told why and may choose to go on without it (--no-history).
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ChangeList.h"
 #include "history/HistoryStore.h"
@@ -71,6 +75,19 @@ HistorySaveResult SaveWithHistory(HistoryStore* history, const Requester& reques
 
 // A version named by its revision (or a unique start of it), with its device file.
 HistoryResult<HistoryLoaded> LoadRevision(HistoryStore& history, std::string_view revision);
+// One version of a device and what it changed against the version before it.
+struct DeviceVersion {
+    HistoryVersion version;
+    // Nothing for the device's first version, and when either version's file cannot be read.
+    std::optional<ChangeList> changes;
+};
+// The device's versions, newest first, at most `limit` (0: all), each with its changes worked
+// out from bytes. Every version's file is read: a thousand take seconds, so a window reads
+// them off its UI thread, and may stop the reading through `stop` (an Io error then).
+HistoryResult<std::vector<DeviceVersion>> DeviceVersions(HistoryStore& history, const Mac& mac,
+                                                         std::size_t limit, const DeviceText& text,
+                                                         std::stop_token stop = {});
+
 // A version's configuration as a record of its own, of the model its file names: for
 // comparisons (the password's bytes are zero).
 ProductDataStruct VersionRecord(const DeviceFileContent& content);

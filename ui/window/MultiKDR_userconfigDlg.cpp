@@ -19,6 +19,7 @@
 #include "model/DeviceText.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
+#include "ui/dialogs/HistoryDlg.h"
 #include "ui/dialogs/InfoDlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/DialogLayout.h"
@@ -173,6 +174,8 @@ void MultiKDR_userconfigDlg::CreateControls() {
     connect(&timer100_, &QTimer::timeout, this, &MultiKDR_userconfigDlg::SearchTick);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &MultiKDR_userconfigDlg::About);
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(history, &QShortcut::activated, this, &MultiKDR_userconfigDlg::History);
 
     connect(infoButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Info);
 
@@ -408,6 +411,10 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(tr("&Close"), this, &QWidget::close);
     menu.addSeparator();
+    QAction* history = menu.addAction(tr("&History..."), this, &MultiKDR_userconfigDlg::History);
+    history->setObjectName(QStringLiteral("historyAction"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    history->setEnabled(Connected() && historyDirectory_.has_value());
     menu.addAction(tr("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
     menu.exec(event->globalPos());
 }
@@ -455,6 +462,28 @@ void MultiKDR_userconfigDlg::OnTabChanged(int index) {
 void MultiKDR_userconfigDlg::About() {
     AboutDlg about(this);
     about.exec();
+}
+
+void MultiKDR_userconfigDlg::History() {
+    if (!Connected() || !historyDirectory_)
+        return;
+    if (!history_) {
+        HistoryOptions options;
+        options.codePage = deviceCodePage_;
+        HistoryResult<HistoryStore> opened = HistoryStore::Open(*historyDirectory_, options);
+        if (!opened.Ok()) {
+            prompts_.ShowMessage(this, QString::fromStdString(opened.Error().reason));
+            return;
+        }
+        history_.emplace(std::move(*opened));
+    }
+    HistoryDlg dialog(*history_, record_, DeviceText(deviceCodePage_), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The version is in the record: the pages show it and are marked as edited until saved.
+    if (curPage != nullptr)
+        curPage->Refresh();
+    pageEdits_->UpdateMarks();
 }
 
 void MultiKDR_userconfigDlg::Info() {

@@ -70,6 +70,8 @@ class MultiKDR_userconfigDlg : public QDialog {
     void FirmUp();
     void About();
     void Info();  // the connected device's identity and settings
+    // The connected device's versions in the history; one may be loaded into the pages.
+    void History();
 
     // Reaction to a message the links posted.
     void OnLinkMessage(LinkMessage message, const LinkPayload& payload);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/history/HistorySave.h"
 #include "sim/SimDevice.h"
@@ -95,6 +96,44 @@ TEST_F(HistorySave, AHistoryThatCannotBeWrittenSendsNothing) {
         });
     EXPECT_EQ(without.status, HistorySaveStatus::Saved);
     EXPECT_TRUE(sent);
+}
+
+TEST_F(HistorySave, DeviceVersionsCompareEachWithTheOneBeforeItBeyondTheLimitToo) {
+    HistoryResult<HistoryStore> store = HistoryStore::Open(folder_ / "history");
+    ASSERT_TRUE(store.Ok()) << store.Error().reason;
+    ProductDataStruct third = updated_;
+    third.SetDescription("hall c");
+    for (const ProductDataStruct* version : {&loaded_, &updated_, &third})
+        ASSERT_TRUE(store->Record(*version, VersionMessage(requester_, SaveStage::Backup)).Ok());
+
+    // The fields each version changed, newest first; "-" for the first version.
+    const auto changed = [&](std::size_t limit) {
+        std::vector<std::string> keys;
+        const HistoryResult<std::vector<DeviceVersion>> versions =
+            DeviceVersions(*store, loaded_.GetMac(), limit, text_);
+        EXPECT_TRUE(versions.Ok()) << versions.Error().reason;
+        if (!versions.Ok())
+            return keys;
+        for (const DeviceVersion& entry : *versions) {
+            std::string line = entry.changes ? "" : "-";
+            if (entry.changes)
+                for (const FieldChange& change : entry.changes->Changes())
+                    line += (line.empty() ? "" : " ") + change.key;
+            keys.push_back(line);
+        }
+        return keys;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(changed(0), (Keys{"description", "ethport[1]", "-"}));
+    EXPECT_EQ(changed(2), (Keys{"description", "ethport[1]"}));
+    EXPECT_EQ(changed(1), (Keys{"description"}));
+    EXPECT_EQ(changed(9), (Keys{"description", "ethport[1]", "-"}));
+
+    Mac other = loaded_.GetMac();
+    other[5] = static_cast<std::uint8_t>(other[5] ^ 0xffu);
+    const HistoryResult<std::vector<DeviceVersion>> none = DeviceVersions(*store, other, 0, text_);
+    ASSERT_TRUE(none.Ok()) << none.Error().reason;
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(VersionMessage, NamesToolCommandUserAndHostWithTheChanges) {

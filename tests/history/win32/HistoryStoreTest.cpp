@@ -8,6 +8,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cwchar>
 #include <random>
 #include <set>
 #include <string>
@@ -110,6 +111,67 @@ TEST_F(WindowsHistoryTest, MakesAFolderItsOwnerAloneMayUse) {
     }
     EXPECT_TRUE(ownerAdmitted);
     LocalFree(descriptor);
+}
+
+// The current user's SID as text ("S-1-5-21-...").
+std::wstring UserSidText() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const bool got = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    wchar_t* text = nullptr;
+    if (!got ||
+        !ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, &text))
+        return {};
+    std::wstring sid = text;
+    LocalFree(text);
+    return sid;
+}
+
+// A folder whose access list lets a group of other users in is refused, as a folder open to
+// the group or others is on POSIX; the owner's own list is taken.
+TEST_F(WindowsHistoryTest, RefusesAFolderOthersMayUse) {
+    const std::wstring user = UserSidText();
+    ASSERT_FALSE(user.empty());
+    const struct {
+        const wchar_t* name;
+        const wchar_t* extra;  // SDDL entries after the owner's
+        bool refused;
+    } cases[] = {
+        {L"owner", L"", false},
+        {L"system", L"(A;OICI;FA;;;SY)", false},
+        {L"everyone", L"(A;OICI;FR;;;WD)", true},
+        {L"users", L"(A;OICI;FA;;;BU)", true},
+        {L"authenticated", L"(A;;FR;;;AU)", true},
+        {L"everyone, for the files only", L"(A;OICIIO;FR;;;WD)", false},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = root_ / c.name;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            (L"D:P(A;OICI;FA;;;" + user + L")" + c.extra).c_str(), SDDL_REVISION_1, &descriptor,
+            nullptr));
+        SECURITY_ATTRIBUTES attributes{};
+        attributes.nLength = sizeof attributes;
+        attributes.lpSecurityDescriptor = descriptor;
+        const bool made = CreateDirectoryW(folder.c_str(), &attributes) != 0;
+        LocalFree(descriptor);
+        ASSERT_TRUE(made);
+        const auto store = HistoryStore::Open(folder);
+        const std::string name(c.name, c.name + std::wcslen(c.name));
+        if (!c.refused) {
+            EXPECT_TRUE(store) << name << ": " << store.Error().reason;
+            continue;
+        }
+        ASSERT_FALSE(store) << name;
+        EXPECT_EQ(store.Error().kind, HistoryError::Kind::Refused) << name;
+        EXPECT_NE(store.Error().reason.find("open to other users"), std::string::npos)
+            << name << ": " << store.Error().reason;
+    }
 }
 
 TEST_F(WindowsHistoryTest, ThreadsRecordingAtOnceLoseNoVersion) {
