@@ -20,6 +20,7 @@
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
+#include "ui/fleet/FleetMenu.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
@@ -413,6 +414,14 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("&Close"), this, &QWidget::close);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
+    menu.addSeparator();
+    const int row = deviceList_->currentRow();  // the selected device
+    const QTableWidgetItem* selected = row < 0 ? nullptr : deviceList_->item(row, 0);
+    AddFleetActions(menu, this, state_ == MainWindowState::EthernetIdle,
+                    {selected == nullptr ? std::vector<std::string>{}
+                                         : std::vector{selected->text().toStdString()},
+                     comm_.Options(), deviceCodePage_, historyDirectory_},
+                    prompts_);
     menu.exec(event->globalPos());
 }
 
