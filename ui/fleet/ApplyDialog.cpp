@@ -101,6 +101,7 @@ ApplyDialog::ApplyDialog(FleetSetup setup, Prompts& prompts, FleetFiles& files, 
     results_->setAccessibleName(tr("Results"));
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setAccessibleName(tr("Devices done"));
     progress_->setRange(0, static_cast<int>(setup_.addresses.size()));
     progress_->setValue(0);
 

@@ -27,6 +27,7 @@ BackupDialog::BackupDialog(FleetSetup setup, Prompts& prompts, QWidget* parent)
     results_->setAccessibleName(tr("Results"));
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("backupProgress"));
+    progress_->setAccessibleName(tr("Backup under way"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
     startButton_ = new QPushButton(tr("&Back up"), this);
