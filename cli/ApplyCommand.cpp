@@ -25,8 +25,6 @@ namespace tunewise::cli {
 
 namespace {
 
-constexpr std::size_t kMaxTargetsBytes = 4 * 1024 * 1024;
-
 struct ApplyArgs {
     std::string file;
     std::string targets;
@@ -40,7 +38,7 @@ struct ApplyArgs {
 // The targets file's text, or a problem.
 std::optional<std::string> ReadTargets(const std::string& path, std::string& problem) {
     // The same guarded read as the configuration file's: a FIFO or a device cannot hang it.
-    ConfigFileRead file = ReadConfigFileBytes(path, kMaxTargetsBytes);
+    ConfigFileRead file = ReadConfigFileBytes(path, kTargetsFileMaxBytes);
     if (!file.Ok()) {
         problem = texts::FileRefusal(file);
         return std::nullopt;
@@ -91,27 +89,18 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     // Read once: every device gets these bytes, whatever happens to the file meanwhile.
     ConfigFileRead configFile = ReadConfigFileBytes(args.file);
     const ConfigFileCheck file = CheckConfigFile(configFile, options.deviceCodePage);
-    for (const std::string& message : file.messages)
-        problems.push_back(args.file + ": " + message);
     std::string readProblem;
     const std::optional<std::string> text = ReadTargets(args.targets, readProblem);
     if (!text) {
+        for (const std::string& message : file.messages)
+            problems.push_back(args.file + ": " + message);
         problems.push_back(readProblem);
         return Refuse(context, problems);
     }
     const TargetsFile targets = TargetsFile::Parse(*text, DeviceText(options.deviceCodePage));
-    for (const TargetProblem& problem : targets.Problems())
-        problems.push_back(args.targets + ": " + problem.Text());
-    if (file.ok) {
-        for (const TargetProblem& problem :
-             targets.NewAddressClashes(file.record.GetIp(), file.record.GetDhcp() != 0))
-            problems.push_back(args.targets + ": " + problem.Text());
-        // The file's values go to every device as the record stores them: one it would not
-        // store as given is refused, as a cell of the targets file is.
-        for (const std::string& problem :
-             FileValueProblems(file, targets.Rows(), options.deviceCodePage))
-            problems.push_back(args.file + ": " + problem);
-    }
+    FleetRunCheck check =
+        CheckFleetRun(file, args.file, targets, args.targets, options.deviceCodePage);
+    problems = std::move(check.problems);
     // The files the run writes, before any device is touched: a run never ends without its
     // report or transcripts after the devices were written.
     if (!args.report.empty()) {
@@ -134,7 +123,7 @@ int RunApply(CliContext& context, const ApplyArgs& args) {
     if (!problems.empty())
         return Refuse(context, problems);
     if (!options.force) {
-        std::vector<std::string> risks = CutOffProblems(file, targets.Rows());
+        std::vector<std::string> risks = std::move(check.cutOffs);
         if (!risks.empty()) {
             risks.emplace_back(texts::kCutOffForce);
             return Refuse(context, risks);

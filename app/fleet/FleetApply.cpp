@@ -96,11 +96,15 @@ std::vector<DeviceReport> FleetApply::Run(const std::atomic<bool>& cancel) {
         }
         DeviceReport report = RunDevice(rows_[n], cancel);
         report.address = rows_[n].addressText;
-        std::lock_guard lock(progressMutex_);
-        reports[n] = std::move(report);  // each slot has one writer
-        auto& flying = progress_.inFlight;
-        flying.erase(std::find(flying.begin(), flying.end(), rows_[n].addressText));
-        ++progress_.done;
+        {
+            std::lock_guard lock(progressMutex_);
+            reports[n] = std::move(report);  // each slot has one writer
+            auto& flying = progress_.inFlight;
+            flying.erase(std::find(flying.begin(), flying.end(), rows_[n].addressText));
+            ++progress_.done;
+        }
+        if (options_.deviceDone)
+            options_.deviceDone(n, reports[n]);
     });
     return reports;
 }
@@ -339,6 +343,28 @@ std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
         }
     }
     return problems;
+}
+
+FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& fileName,
+                            const TargetsFile& targets, const std::string& targetsName,
+                            const std::string& codePage) {
+    FleetRunCheck check;
+    for (const std::string& message : file.messages)
+        check.problems.push_back(fileName + ": " + message);
+    for (const TargetProblem& problem : targets.Problems())
+        check.problems.push_back(targetsName + ": " + problem.Text());
+    if (file.ok) {
+        for (const TargetProblem& problem :
+             targets.NewAddressClashes(file.record.GetIp(), file.record.GetDhcp() != 0))
+            check.problems.push_back(targetsName + ": " + problem.Text());
+        // The file's values go to every device as the record stores them: one it would not
+        // store as given is refused, as a cell of the targets is.
+        for (const std::string& problem : FileValueProblems(file, targets.Rows(), codePage))
+            check.problems.push_back(fileName + ": " + problem);
+    }
+    if (check.problems.empty())
+        check.cutOffs = CutOffProblems(file, targets.Rows());
+    return check;
 }
 
 }  // namespace tunewise

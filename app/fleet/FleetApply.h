@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ struct FleetOptions {
     // go unrecorded. Shared by every device of the run.
     HistoryStore* history = nullptr;
     Requester requester{"tunewise-cli", "apply", {}, {}};
+    // Told of each device as it ends (its row's index and its report), on the worker thread
+    // that worked on it, before Run returns; devices a cancel kept from starting are not
+    // told. It must return quickly: a front end posts the report on to where it shows it.
+    std::function<void(std::size_t, const DeviceReport&)> deviceDone;
 };
 
 // What has happened so far, for a progress line.
@@ -114,5 +119,19 @@ std::vector<std::string> FileValueProblems(const ConfigFileCheck& file,
 // each worded once: a row's own value after the row's address.
 std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
                                         const std::vector<TargetRow>& rows);
+
+// Everything both front ends check of a run before any device is touched, each problem after
+// the name of what it is in: the file's own problems, the targets' (`targetsName`: the CSV
+// file, or the window's table), two rows that would give two devices one new address, and
+// values of the file a device would not store as given. Any of these: nothing may be sent.
+// When there is none, `cutOffs` lists the settings that would cut devices off, which the
+// operator must allow first.
+struct FleetRunCheck {
+    std::vector<std::string> problems;
+    std::vector<std::string> cutOffs;
+};
+FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& fileName,
+                            const TargetsFile& targets, const std::string& targetsName,
+                            const std::string& codePage);
 
 }  // namespace tunewise

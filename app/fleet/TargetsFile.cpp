@@ -211,6 +211,7 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
         const std::size_t count = std::min(record.cells.size(), columns.size());
         for (std::size_t c = 0; c < count; ++c) {
             const std::string& cell = record.cells[c].text;
+            row.cells.push_back(cell);
             const Column& column = columns[c];
             switch (column.role) {
                 case ColumnRole::Address: {

@@ -19,6 +19,9 @@
 
 namespace tunewise {
 
+// The largest targets file the front ends read.
+inline constexpr std::size_t kTargetsFileMaxBytes = 4 * 1024 * 1024;
+
 // A problem with the file, at its line (1: the header) and column (1: the first), both
 // counted as a spreadsheet shows them; 0 when the problem is not at one cell.
 struct TargetProblem {
@@ -37,9 +40,10 @@ struct TargetRow {
     std::string addressText;           // dotted, as parsed back
     std::optional<std::string> model;  // in the device's code page
     std::optional<Mac> mac;
-    FieldAssignments values;   // the row's non-empty field cells
-    std::optional<Ipv4> ip;    // the row's own `ip` cell, when it has one
-    std::optional<bool> dhcp;  // the row's own `dhcp` cell, when it has one
+    FieldAssignments values;         // the row's non-empty field cells
+    std::optional<Ipv4> ip;          // the row's own `ip` cell, when it has one
+    std::optional<bool> dhcp;        // the row's own `dhcp` cell, when it has one
+    std::vector<std::string> cells;  // as given, in the order of the header's columns
 };
 
 class TargetsFile {

@@ -21,6 +21,7 @@
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/HistoryDlg.h"
 #include "ui/dialogs/InfoDlg.h"
+#include "ui/fleet/FleetMenu.h"
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
@@ -416,6 +417,11 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     history->setEnabled(Connected() && historyDirectory_.has_value());
     menu.addAction(tr("&About Quorvel Tool"), this, &MultiKDR_userconfigDlg::About);
+    menu.addSeparator();
+    AddFleetActions(menu, this, state_ == MainWindowState::EthernetIdle,
+                    {FleetSetup::AddressesOf(SelectedDevices()), comm_.Options(), deviceCodePage_,
+                     historyDirectory_},
+                    prompts_);
     menu.exec(event->globalPos());
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "app/fleet/FleetApply.h"
 #include "app/fleet/FleetReport.h"
@@ -229,6 +230,50 @@ TEST_F(FleetApplyTest, ACancelledRunStartsNoDevice) {
         EXPECT_EQ(reports[static_cast<std::size_t>(k)].Status(), "not done");
         EXPECT_EQ(fleet_->Session(k).Connections(), 0);
     }
+}
+
+// A front end hears of each device as it ends, with the report Run returns for it; a cancel
+// asked for from there lets no further device start, and those are never told of.
+TEST_F(FleetApplyTest, EachDeviceIsToldAsItEndsAndACancelFromThereStopsTheRest) {
+    StartFleet(3);
+    const auto file = WriteFile([](ProductDataStruct& record) { record.SetEthPort(0, 6001); });
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, std::string>> told;
+    FleetOptions options = Options(file);
+    options.jobs = 1;
+    options.deviceDone = [&](std::size_t index, const DeviceReport& report) {
+        std::lock_guard lock(mutex);
+        told.emplace_back(index, report.Status());
+        cancel = true;
+    };
+    const std::vector<DeviceReport> reports =
+        FleetApply(options, Rows("address\n127.0.3.1\n127.0.3.2\n127.0.3.3\n")).Run(cancel);
+
+    ASSERT_EQ(reports.size(), 3u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], std::make_pair(std::size_t{0}, std::string("saved")));
+    EXPECT_EQ(reports[0].Status(), "saved");
+    for (int k : {1, 2}) {
+        EXPECT_EQ(reports[static_cast<std::size_t>(k)].Status(), "not done");
+        EXPECT_EQ(fleet_->Session(k).Connections(), 0) << k;
+    }
+
+    // Without a cancel every row is told once, with the report Run returns.
+    cancel = false;
+    told.clear();
+    options.jobs = 3;
+    options.deviceDone = [&](std::size_t index, const DeviceReport& report) {
+        std::lock_guard lock(mutex);
+        told.emplace_back(index, report.Status());
+    };
+    const std::vector<DeviceReport> again =
+        FleetApply(options, Rows("address\n127.0.3.2\n127.0.3.3\n127.0.3.9\n")).Run(cancel);
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(told[n], std::make_pair(n, again[n].Status()));
+    EXPECT_EQ(again[1].Status(), "saved");
 }
 
 TEST_F(FleetApplyTest, TheFileIsCheckedBeforeAnyDevice) {
