@@ -115,6 +115,7 @@ void GateConf_Dlg::BuildControls() {
         e->setAlignment(Qt::AlignCenter);
         e->setMaxLength(3);
         e->setToolTip(QLatin1String(kEndDataTips[i]));
+        e->setAccessibleName(tr("End data, byte %1 of 4").arg(i + 1));
         endData_[static_cast<std::size_t>(i)] = e;
     }
     QLabel* hex = label(QStringLiteral("Unit: HEX"), 211, 141, 35, 10);
