@@ -184,6 +184,9 @@ TEST_F(AccessibilityTest, EveryControlOfTheDialogsHasAName) {
 // The password edits of the login dialog and of the product page: typed characters reach no
 // accessible text, value or count.
 TEST_F(AccessibilityTest, PasswordEditsExposeNoText) {
+    // As with a screen reader running: Qt makes each control's interface as the control comes,
+    // before a password edit is set to hide its text.
+    QAccessible::setActive(true);
     StartConnected();
     LoginDlg login(prompts);
     Activate(&login);
@@ -210,6 +213,7 @@ TEST_F(AccessibilityTest, PasswordEditsExposeNoText) {
             EXPECT_FALSE(text->text(0, secret.size()).contains(secret));
         }
     }
+    QAccessible::setActive(false);
 }
 
 // The name of the modal dialog that `open` brings up (closed at once), or "(none)".

@@ -189,6 +189,12 @@ void NameFromLabels(QWidget* window) {
     }
 }
 
+class PasswordEditInterface;
+
+// A password edit whose interface Qt made before it became one (with the accessibility bridge
+// on, interfaces come as soon as a control does) gets ours from now on.
+void ProtectPasswords(QWidget* window);
+
 void OrderTabs(QWidget* window) {
     const std::vector<QWidget*> order = LayoutOrder(window);
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -226,11 +232,22 @@ class FollowLayout : public QObject {
         if (event->type() == QEvent::Show && watched == parent()) {
             auto* window = static_cast<QWidget*>(watched);
             NameFromLabels(window);
+            ProtectPasswords(window);
             OrderTabs(window);
         }
         return QObject::eventFilter(watched, event);
     }
 };
+
+void ProtectPasswords(QWidget* window) {
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (edit->echoMode() == QLineEdit::Normal)
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+        if (face != nullptr && dynamic_cast<PasswordEditInterface*>(face) == nullptr)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
+}
 
 QAccessibleInterface* PasswordEditFactory(const QString&, QObject* object) {
     auto* edit = qobject_cast<QLineEdit*>(object);
@@ -272,6 +289,7 @@ void InstallAccessibleFactories() {
 void MakeAccessible(QWidget* window) {
     InstallAccessibleFactories();
     NameFromLabels(window);
+    ProtectPasswords(window);
     OrderTabs(window);
     static const char* const kFollowing = "tunewiseFollowLayout";
     if (!window->property(kFollowing).toBool()) {
