@@ -1,6 +1,5 @@
 #include "ui/window/WindowFrame.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QScreen>
@@ -68,12 +67,6 @@ WindowFrame::WindowFrame(QWidget& window, Growing growing, QSize controlsSize)
     ReachTheRightEdge();
 
     controls_->installEventFilter(this);
-    // The control with the focus is always in sight, however it got there (Tab, a shortcut, a
-    // mnemonic, the program).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && controls_->isAncestorOf(now))
-            scroll_->ensureWidgetVisible(now, 0, 0);
-    });
     window.setWindowFlag(Qt::WindowMaximizeButtonHint);
     FitToScreen();
 }

@@ -2,7 +2,7 @@
 // status line below it, the window resizes from the size that holds every control (never
 // larger than the screen's available room: beyond that the area scrolls), and the device list
 // and the tab control with its page grow with the window. Before anything is connected the
-// empty tab control shows a hint of what to do. The focused control is scrolled into sight.
+// empty tab control shows a hint of what to do.
 #pragma once
 
 #include <QObject>
