@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/OperatorTexts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/Pictures.h"
@@ -43,6 +44,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     notice->setGeometry(X(du, 10), below + Y(du, 15), notice->sizeHint().width(), Y(du, 8) + 4);
     setFixedSize(FittingSize(this, du.Size(163, 83), X(du, 5)));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    MakeAccessible(this);
 }
 
 }  // namespace tunewise::ui

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ui/dialogs/CommToolsFirmwareLink.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/PageControls.h"
 #include "ui/widgets/QtText.h"
 
@@ -74,6 +75,7 @@ void FirmupDlg::BuildControls() {
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setTextVisible(false);
+    progress_->setAccessibleName(tr("Download progress"));
     du.Place(progress_, 6, 96, 185, 10);
 
     run_ = new QPushButton(tr("Run"), this);
@@ -97,6 +99,7 @@ void FirmupDlg::BuildControls() {
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    MakeAccessible(this);
 }
 
 std::optional<FirmwareResult> FirmupDlg::LastResult() const {

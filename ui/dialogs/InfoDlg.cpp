@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/DialogLayout.h"
 
 namespace tunewise::ui {
@@ -20,6 +21,8 @@ InfoDlg::InfoDlg(const QString& text, QWidget* parent) : QDialog(parent) {
     text_ = new QPlainTextEdit(text, this);
     text_->setObjectName(QStringLiteral("infoText"));
     text_->setReadOnly(true);
+    text_->setTabChangesFocus(true);
+    text_->setAccessibleName(tr("Device information"));
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for the identity lines and a few settings without scrolling.
@@ -42,6 +45,7 @@ InfoDlg::InfoDlg(const QString& text, QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addLayout(buttons);
+    MakeAccessible(this);
 }
 
 void InfoDlg::Copy() {

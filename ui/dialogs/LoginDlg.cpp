@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/OperatorTexts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/PageControls.h"
 #include "ui/widgets/Prompts.h"
@@ -69,6 +70,7 @@ LoginDlg::LoginDlg(Prompts& prompts, QWidget* parent)
         child->installEventFilter(this);
 
     accountEdit_->setText(Text(texts::kLoginAccountName));
+    MakeAccessible(this);
     passwordEdit_->setFocus();
 }
 

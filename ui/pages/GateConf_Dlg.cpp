@@ -129,6 +129,7 @@ void GateConf_Dlg::BuildControls() {
         e->setAlignment(Qt::AlignCenter);
         e->setMaxLength(3);
         e->setToolTip(tr(kEndDataTips[i]));
+        e->setAccessibleName(tr("End data, byte %1 of 4").arg(i + 1));
         endData_[static_cast<std::size_t>(i)] = e;
     }
     QLabel* hex = label(tr("Unit: HEX"), 211, 141, 35, 10);

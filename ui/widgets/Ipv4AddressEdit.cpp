@@ -86,6 +86,13 @@ void Ipv4AddressEdit::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
 }
 
+void Ipv4AddressEdit::NameFields(const QString& name) {
+    setAccessibleName(name);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i]->setAccessibleName(
+            tr("%1, byte %2 of %3").arg(name).arg(i + 1).arg(fields_.size()));
+}
+
 Ipv4 Ipv4AddressEdit::address() const {
     Ipv4 address{};
     for (std::size_t i = 0; i < 4; ++i) {

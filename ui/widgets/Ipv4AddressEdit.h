@@ -24,6 +24,8 @@ class Ipv4AddressEdit : public QWidget {
     bool isBlank() const;
     QString text() const;  // dotted text
     QLineEdit* field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+    // Names the control and each field after it for assistive technology: "<name>, byte 1 of 4".
+    void NameFields(const QString& name);
 
   signals:
     void fieldChanged(int field, int value);

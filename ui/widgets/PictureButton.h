@@ -1,6 +1,9 @@
 // A push button that shows a picture instead of its caption: one picture per state
 // (normal, pressed, focused, disabled), drawn at its own size, centred, and scaled down only
-// when the button is smaller than the picture.
+// when the button is smaller than the picture. Each picture brings its own background, so it reads
+// the same in any palette; the focus frame drawn over it takes the palette's colour that stands
+// out from the picture where the frame runs (a dark palette's light text colour would vanish on
+// a light picture).
 #pragma once
 
 #include <QAbstractButton>
@@ -31,6 +34,9 @@ class PictureButton : public QAbstractButton {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The colour of the focus frame along `frame` over the picture drawn into `target`.
+    QColor FocusColour(const QString& picture, const QRectF& target, const QRectF& frame) const;
+
     PictureSet pictures_;
 };
 

@@ -374,6 +374,7 @@ void MultiKDR_userconfigDlg::InsertTabs() {
     for (const PageRow& page : kPageTable)
         tabBar_->addTab(QCoreApplication::translate("PageTable", page.caption));
     tabBar_->setCurrentIndex(0);
+    tabBar_->setFocusPolicy(Qt::StrongFocus);
 }
 
 void MultiKDR_userconfigDlg::RemoveTabs() {
@@ -382,6 +383,7 @@ void MultiKDR_userconfigDlg::RemoveTabs() {
         while (tabBar_->count() > 0)
             tabBar_->removeTab(0);
     }
+    tabBar_->setFocusPolicy(Qt::NoFocus);  // no stop for Tab with nothing to choose
     if (curPage != nullptr) {
         curPage->hide();
         curPage = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/dialogs/InfoDlg.h"
 #include "ui/fleet/FleetMenu.h"
 #include "ui/pages/ProductInfo_Dlg.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Ipv4AddressEdit.h"
 #include "ui/widgets/PictureButton.h"
@@ -152,8 +153,9 @@ void MultiKDR_userconfigDlg::CreateControls() {
     tabBar_->setObjectName(QStringLiteral("tabBar"));
     tabBar_->setExpanding(false);
     tabBar_->setDrawBase(true);
-    // A click on a tab keeps the focus on the tabs, never on a tool button that Enter presses.
-    tabBar_->setFocusPolicy(Qt::StrongFocus);
+    // A click on a tab keeps the focus on the tabs, never on a tool button that Enter presses;
+    // without tabs (before a connection) the bar takes no focus (InsertTabs, RemoveTabs).
+    tabBar_->setFocusPolicy(Qt::NoFocus);
     auto* pane = new QFrame(tabControl_);
     pane->setObjectName(QStringLiteral("tabPane"));
     pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -190,6 +192,7 @@ void MultiKDR_userconfigDlg::CreateControls() {
     toolKeys_->Bind(loadButton_, QKeySequence(Qt::CTRL | Qt::Key_L));
     toolKeys_->Bind(saveButton_, QKeySequence(Qt::CTRL | Qt::Key_S));
     toolKeys_->Bind(firmupButton_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    toolKeys_->Bind(infoButton_, QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 int MultiKDR_userconfigDlg::AddSearchAddressRow() {
@@ -304,6 +307,15 @@ void MultiKDR_userconfigDlg::InitDialog() {
     windowPrompts_->Attach(*feedback_);
     host_->LetInputThrough([feedback = feedback_] { return feedback->HoldsInput(); });
     ShowConnection();
+
+    // Names of the controls without a label of their own (the tool buttons are named by their
+    // captions and described by their tool tips).
+    portSelector_->setAccessibleName(tr("Serial port"));
+    deviceAddress_->NameFields(tr("Device address"));
+    progress_->setAccessibleName(tr("Progress"));
+    deviceList_->setAccessibleName(tr("Device list"));
+    tabBar_->setAccessibleName(tr("Configuration pages"));
+    MakeAccessible(this);
 }
 
 void MultiKDR_userconfigDlg::Shutdown() {
@@ -351,6 +363,14 @@ void MultiKDR_userconfigDlg::OnLinkMessage(LinkMessage message, const LinkPayloa
 // ---- Keys, menu, list, tabs ----
 
 bool MultiKDR_userconfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Space chooses the device list's row the keys are on, as a click does.
+    if (watched == deviceList_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        if (deviceList_->currentRow() >= 0)
+            deviceList_->selectRow(deviceList_->currentRow());
+        OnListClick();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Return:
@@ -360,6 +380,21 @@ bool MultiKDR_userconfigDlg::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Space:
                 // Search addresses takes a space between its entries.
                 return watched != searchAddresses_;
+            default:
+                break;
+        }
+    }
+    // A row chosen with the arrow keys sets the device address, as a click on it does.
+    if (watched == deviceList_ && event->type() == QEvent::KeyRelease) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                OnListClick();
+                break;
             default:
                 break;
         }
