@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>FleetFiles</name>
+    <message>
+        <source>Targets (*.csv)</source>
+        <translation>Zielgeräte (*.csv)</translation>
+    </message>
+    <message>
+        <source>Reports (*.json)</source>
+        <translation>Berichte (*.json)</translation>
+    </message>
+</context>
+<context>
+    <name>FleetMenu</name>
+    <message>
+        <source>A&amp;pply to selected...</source>
+        <translation>Auf &amp;Auswahl anwenden...</translation>
+    </message>
+    <message>
+        <source>&amp;Backup selected</source>
+        <translation>Auswahl si&amp;chern</translation>
+    </message>
+</context>
+<context>
     <name>OperatorTexts</name>
     <message>
         <source>Invalid serial port.</source>
@@ -301,6 +323,198 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     </message>
 </context>
 <context>
+    <name>tunewise::ui::ApplyDialog</name>
+    <message>
+        <source>Apply to selected devices</source>
+        <translation>Auf die ausgewählten Geräte anwenden</translation>
+    </message>
+    <message>
+        <source>Configuration file</source>
+        <translation>Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <source>Choose &amp;file...</source>
+        <translation>&amp;Datei wählen...</translation>
+    </message>
+    <message>
+        <source>Field to add</source>
+        <translation>Hinzuzufügendes Feld</translation>
+    </message>
+    <message>
+        <source>&amp;Add column</source>
+        <translation>Spalte &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Values from &amp;CSV...</source>
+        <translation>Werte aus &amp;CSV...</translation>
+    </message>
+    <message>
+        <source>&amp;Verify after reboot</source>
+        <translation>Nach dem Neustart prü&amp;fen</translation>
+    </message>
+    <message>
+        <source>Devices at &amp;once:</source>
+        <translation>Geräte &amp;gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>Change list of each device</source>
+        <translation>Änderungen je Gerät</translation>
+    </message>
+    <message>
+        <source>A dry run lists here what each device would change.</source>
+        <translation>Ein Probelauf zeigt hier, was sich an jedem Gerät ändern würde.</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Fields changed</source>
+        <translation>Geänderte Felder</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>Zeit (s)</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Devices done</source>
+        <translation>Fertige Geräte</translation>
+    </message>
+    <message>
+        <source>&amp;Dry run</source>
+        <translation>P&amp;robelauf</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>A&amp;usführen</translation>
+    </message>
+    <message>
+        <source>C&amp;ancel</source>
+        <translation>A&amp;bbrechen</translation>
+    </message>
+    <message>
+        <source>Save &amp;report...</source>
+        <translation>Bericht s&amp;peichern...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) selected</source>
+        <translation>
+            <numerusform>%n Gerät ausgewählt</numerusform>
+            <numerusform>%n Geräte ausgewählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is not a field</source>
+        <translation>%1 ist kein Feld</translation>
+    </message>
+    <message>
+        <source>Rows for devices that are not selected were left out: %1</source>
+        <translation>Zeilen für nicht ausgewählte Geräte wurden ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was sent to any device.</source>
+        <translation>An kein Gerät wurde etwas gesendet.</translation>
+    </message>
+    <message>
+        <source>values</source>
+        <translation>Werte</translation>
+    </message>
+    <message>
+        <source>Devices are being worked on. Stop the run? Saves under way finish first; devices not started are left as they are.</source>
+        <translation>Geräte werden gerade bearbeitet. Den Lauf beenden? Laufende Speichervorgänge werden zuerst abgeschlossen; noch nicht begonnene Geräte bleiben, wie sie sind.</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::BackupDialog</name>
+    <message>
+        <source>Backup selected devices</source>
+        <translation>Ausgewählte Geräte sichern</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>Zeit (s)</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Backup under way</source>
+        <translation>Sicherung läuft</translation>
+    </message>
+    <message>
+        <source>&amp;Back up</source>
+        <translation>&amp;Sichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Each device&apos;s configuration is recorded in the history.</source>
+        <translation>Die Konfiguration jedes Geräts wird im Verlauf festgehalten.</translation>
+    </message>
+    <message>
+        <source>The window keeps no history (--no-history): there is nowhere to back up to.</source>
+        <translation>Das Fenster führt keinen Verlauf (--no-history): es gibt kein Ziel für die Sicherung.</translation>
+    </message>
+    <message>
+        <source>Devices are being backed up. Stop? Devices under way finish first.</source>
+        <translation>Geräte werden gerade gesichert. Beenden? Laufende Geräte werden zuerst abgeschlossen.</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::DeviceList</name>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>Ethernet-IP</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Another device answers from this address too (%1): a duplicate or factory-default address.</source>
+        <translation>Unter dieser Adresse antwortet noch ein Gerät (%1): eine doppelte oder werkseitige Adresse.</translation>
+    </message>
+</context>
+<context>
     <name>tunewise::ui::DialogPrompts</name>
     <message>
         <source>Config XML Files (*.xml);;All Files(*.*) (*)</source>
@@ -403,6 +617,10 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     <message>
         <source>Wait...%1</source>
         <translation>Warten...%1</translation>
+    </message>
+    <message>
+        <source>Download progress</source>
+        <translation>Fortschritt der Übertragung</translation>
     </message>
 </context>
 <context>
@@ -522,6 +740,65 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
         <source>%1-Ethernet:%2 ↔ Serial:%3</source>
         <translation>%1-Ethernet:%2 ↔ Seriell:%3</translation>
     </message>
+    <message>
+        <source>End data, byte %1 of 4</source>
+        <translation>Endedaten, Byte %1 von 4</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::HistoryDlg</name>
+    <message>
+        <source>(first version)</source>
+        <translation>(erste Version)</translation>
+    </message>
+    <message>
+        <source>(no field changed)</source>
+        <translation>(kein Feld geändert)</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>Verlauf von %1</translation>
+    </message>
+    <message>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Erstellt von</translation>
+    </message>
+    <message>
+        <source>Fields changed</source>
+        <translation>Geänderte Felder</translation>
+    </message>
+    <message>
+        <source>&amp;Changes on the pages:</source>
+        <translation>Ä&amp;nderungen auf den Seiten:</translation>
+    </message>
+    <message>
+        <source>&amp;Load into pages</source>
+        <translation>In die Seiten &amp;laden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Reading the history...</source>
+        <translation>Verlauf wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Choose a version to see what it changes on the pages.</source>
+        <translation>Eine Version wählen, um zu sehen, was sie auf den Seiten ändert.</translation>
+    </message>
+    <message>
+        <source>The pages hold this version.</source>
+        <translation>Die Seiten enthalten diese Version.</translation>
+    </message>
 </context>
 <context>
     <name>tunewise::ui::InfoDlg</name>
@@ -537,21 +814,20 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Device information</source>
+        <translation>Geräteinformationen</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::Ipv4AddressEdit</name>
+    <message>
+        <source>%1, byte %2 of %3</source>
+        <translation>%1, Byte %2 von %3</translation>
+    </message>
 </context>
 <context>
     <name>tunewise::ui::MultiKDR_userconfigDlg</name>
-    <message>
-        <source>Ethernet IP</source>
-        <translation>Ethernet-IP</translation>
-    </message>
-    <message>
-        <source>Model</source>
-        <translation>Modell</translation>
-    </message>
-    <message>
-        <source>Description</source>
-        <translation>Beschreibung</translation>
-    </message>
     <message>
         <source>Device Search</source>
         <translation>Gerätesuche</translation>
@@ -632,6 +908,44 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
         <source>INFO</source>
         <translation>INFO</translation>
     </message>
+    <message>
+        <source>%1; the probe went to %2</source>
+        <translation>%1; die Suchanfrage ging an %2</translation>
+    </message>
+    <message>
+        <source>%1; the probe went to:
+%2</source>
+        <translation>%1; die Suchanfrage ging an:
+%2</translation>
+    </message>
+    <message>
+        <source>Search addresses</source>
+        <translation>Suchadressen</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Device address</source>
+        <translation>Geräteadresse</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Device list</source>
+        <translation>Geräteliste</translation>
+    </message>
+    <message>
+        <source>Configuration pages</source>
+        <translation>Konfigurationsseiten</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;Verlauf...</translation>
+    </message>
 </context>
 <context>
     <name>tunewise::ui::ProductInfo_Dlg</name>
@@ -694,6 +1008,17 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     <message>
         <source>Save Configuration File</source>
         <translation>Konfigurationsdatei speichern</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::SearchAddressEdit</name>
+    <message>
+        <source>local broadcast</source>
+        <translation>lokaler Broadcast</translation>
+    </message>
+    <message>
+        <source>Where Search looks: addresses and ranges such as 10.0.0.0/24, separated by commas or spaces. Empty: the local broadcast.</source>
+        <translation>Wo die Suche sucht: Adressen und Bereiche wie 10.0.0.0/24, durch Kommas oder Leerzeichen getrennt. Leer: der lokale Broadcast.</translation>
     </message>
 </context>
 <context>
@@ -761,6 +1086,17 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     <message>
         <source>Serial%1</source>
         <translation>Seriell%1</translation>
+    </message>
+</context>
+<context>
+    <name>tunewise::ui::ValuesTable</name>
+    <message>
+        <source>Values per device</source>
+        <translation>Werte je Gerät</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
     </message>
 </context>
 </TS>
