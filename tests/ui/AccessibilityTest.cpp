@@ -302,12 +302,13 @@ TEST_F(AccessibilityTest, TabFollowsTheLayoutOfTheWindowAndEachPage) {
     StartDevice();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // Before a connection: the Device Search box row by row, the Search button after its rows.
+    // Before a connection: the Device Search box row by row, the Search button after the two
+    // rows it stands beside, then the search addresses below them.
     Control("ethernetRadio")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(From(WalkTab(window.get()), "ethernetRadio"),
               (std::vector<std::string>{"ethernetRadio", "deviceAddress.0", "deviceAddress.1",
                                         "deviceAddress.2", "deviceAddress.3", "searchButton",
-                                        "connectButton", "deviceList"}));
+                                        "searchAddresses", "connectButton", "deviceList"}));
 
     ConnectEthernet();
     ASSERT_EQ(ReadState(window.get()), kConnectedEthernet);

@@ -363,7 +363,8 @@ class FleetMenuTest : public WindowFixture {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
             for (const QAction* action : menu->actions())
-                if (!action->objectName().isEmpty())
+                if (action->objectName() == "applyToSelected" ||
+                    action->objectName() == "backupSelected")
                     seen[action->objectName()] = action->isEnabled();
             menu->close();
         });
