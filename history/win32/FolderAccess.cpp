@@ -24,10 +24,6 @@ constexpr ACCESS_MASK kUseRights = FILE_LIST_DIRECTORY | FILE_READ_DATA | FILE_R
 
 // Whether the access list lets the well-known group `group` use the folder itself.
 bool Admits(const ACL& dacl, WELL_KNOWN_SID_TYPE group) {
-    std::array<unsigned char, SECURITY_MAX_SID_SIZE> sid{};
-    DWORD size = static_cast<DWORD>(sid.size());
-    if (!CreateWellKnownSid(group, nullptr, sid.data(), &size))
-        return false;
     for (DWORD i = 0; i < dacl.AceCount; ++i) {
         void* ace = nullptr;
         if (!GetAce(const_cast<ACL*>(&dacl), i, &ace))
@@ -39,7 +35,7 @@ bool Admits(const ACL& dacl, WELL_KNOWN_SID_TYPE group) {
             (allowed->Header.AceFlags & INHERIT_ONLY_ACE) != 0)
             continue;
         if ((allowed->Mask & kUseRights) != 0 &&
-            EqualSid(const_cast<DWORD*>(&allowed->SidStart), sid.data()))
+            IsWellKnownSid(const_cast<DWORD*>(&allowed->SidStart), group))
             return true;
     }
     return false;

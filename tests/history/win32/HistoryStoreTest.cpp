@@ -9,6 +9,7 @@
 #include <sddl.h>
 
 #include <cwchar>
+#include <iostream>
 #include <random>
 #include <set>
 #include <string>
@@ -113,6 +114,24 @@ TEST_F(WindowsHistoryTest, MakesAFolderItsOwnerAloneMayUse) {
     LocalFree(descriptor);
 }
 
+// Whether the access list of `folder`, as the system stored it, names the group `group`.
+bool Names(const fs::path& folder, WELL_KNOWN_SID_TYPE group) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool named = false;
+    for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (GetAce(dacl, i, &ace))
+            named =
+                named || IsWellKnownSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, group);
+    }
+    LocalFree(descriptor);
+    return named;
+}
+
 // The current user's SID as text ("S-1-5-21-...").
 std::wstring UserSidText() {
     HANDLE token = nullptr;
@@ -139,15 +158,16 @@ TEST_F(WindowsHistoryTest, RefusesAFolderOthersMayUse) {
     ASSERT_FALSE(user.empty());
     const struct {
         const wchar_t* name;
-        const wchar_t* extra;  // SDDL entries after the owner's
+        const wchar_t* extra;       // SDDL entries after the owner's
+        WELL_KNOWN_SID_TYPE group;  // the one they name
         bool refused;
     } cases[] = {
-        {L"owner", L"", false},
-        {L"system", L"(A;OICI;FA;;;SY)", false},
-        {L"everyone", L"(A;OICI;FR;;;WD)", true},
-        {L"users", L"(A;OICI;FA;;;BU)", true},
-        {L"authenticated", L"(A;;FR;;;AU)", true},
-        {L"everyone, for the files only", L"(A;OICIIO;FR;;;WD)", false},
+        {L"owner", L"", WinCreatorOwnerSid, false},
+        {L"system", L"(A;OICI;FA;;;SY)", WinLocalSystemSid, false},
+        {L"everyone", L"(A;OICI;FR;;;WD)", WinWorldSid, true},
+        {L"users", L"(A;OICI;FA;;;BU)", WinBuiltinUsersSid, true},
+        {L"authenticated", L"(A;;FR;;;AU)", WinAuthenticatedUserSid, true},
+        {L"everyone, for the files only", L"(A;OICIIO;FR;;;WD)", WinWorldSid, false},
     };
     for (const auto& c : cases) {
         const fs::path folder = root_ / c.name;
@@ -161,8 +181,14 @@ TEST_F(WindowsHistoryTest, RefusesAFolderOthersMayUse) {
         const bool made = CreateDirectoryW(folder.c_str(), &attributes) != 0;
         LocalFree(descriptor);
         ASSERT_TRUE(made);
-        const auto store = HistoryStore::Open(folder);
         const std::string name(c.name, c.name + std::wcslen(c.name));
+        // A file system that cannot hold an access list keeps only what its own permission
+        // bits say (Wine on a folder without extended attributes): the case is not there.
+        if (std::wcslen(c.extra) != 0 && !Names(folder, c.group)) {
+            std::cout << "[ SKIPPED  ] " << name << ": the folder did not keep its access list\n";
+            continue;
+        }
+        const auto store = HistoryStore::Open(folder);
         if (!c.refused) {
             EXPECT_TRUE(store) << name << ": " << store.Error().reason;
             continue;
