@@ -8,6 +8,9 @@ if [ "${TUNEWISE_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR
   CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+  # The builds carry debug information, whose compile folder ccache would otherwise hash: a
+  # clone in another folder could then reuse nothing.
+  export CCACHE_NOHASHDIR=1
   # Read by CMake when a build folder is first configured.
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
