@@ -17,80 +17,20 @@
 #include "model/ProductDataStruct.h"
 #include "sim/RecordingHost.h"
 #include "sim/SimDiscovery.h"
+#include "tests/link/VethPair.h"
 
 namespace tunewise {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool Shell(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Two named namespaces joined by a veth pair; removed again however the test ends.
-class NamespacePair {
-  public:
-    NamespacePair() {
-        const std::string id = std::to_string(::getpid());
-        a_ = "tw-probe-a-" + id;
-        b_ = "tw-probe-b-" + id;
-        va_ = "twa" + id;
-        vb_ = "twb" + id;
-        const std::string &va = va_, &vb = vb_;
-        ok_ = Shell("ip netns add " + a_) && Shell("ip netns add " + b_) &&
-              Shell("ip link add " + va + " netns " + a_ + " type veth peer name " + vb +
-                    " netns " + b_) &&
-              Shell("ip -n " + a_ + " addr add 10.77.0.1/24 brd + dev " + va) &&
-              Shell("ip -n " + b_ + " addr add 10.77.0.2/24 brd + dev " + vb) &&
-              Shell("ip -n " + a_ + " link set " + va + " up") &&
-              Shell("ip -n " + b_ + " link set " + vb + " up") && Operational(a_, va) &&
-              Operational(b_, vb);
-    }
-    // A veth end carries packets only once both ends are up and the kernel says so; a probe
-    // sent before then is dropped. Waits for that, with a deadline.
-    static bool Operational(const std::string& space, const std::string& device) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Shell("ip -n " + space + " -o link show dev " + device + " | grep -q 'state UP'"))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    ~NamespacePair() {
-        Shell("ip netns del " + a_);  // takes the veth pair with it
-        Shell("ip netns del " + b_);
-    }
-    bool Ok() const { return ok_; }
-    // Runs `work` on a thread that has entered the namespace; sockets made there stay in it.
-    template <typename Work>
-    bool RunIn(const std::string& name, Work work) const {
-        bool entered = false;
-        std::thread([&] {
-            const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-            entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-            if (fd >= 0)
-                ::close(fd);
-            if (entered)
-                work();
-        }).join();
-        return entered;
-    }
-    const std::string& A() const { return a_; }
-    const std::string& B() const { return b_; }
-    // The veth ends in A and in B.
-    const std::string& VethA() const { return va_; }
-    const std::string& VethB() const { return vb_; }
-
-  private:
-    std::string a_, b_, va_, vb_;
-    bool ok_ = false;
-};
+using test::Shell;
+using test::VethPair;
 
 TEST(DiscoveryVeth, ProbeCrossesAVethPairAsABroadcast) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "creating network namespaces needs root";
-    const NamespacePair pair;
+    const VethPair pair("probe");
     if (!pair.Ok())
         GTEST_SKIP() << "cannot create two network namespaces joined by veth (ip netns add)";
 
@@ -128,7 +68,7 @@ TEST(DiscoveryVeth, ProbeCrossesAVethPairAsABroadcast) {
 TEST(DiscoveryVeth, WithADefaultRouteEachDeviceAnswersTwiceAndIsKeptOnce) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "creating network namespaces needs root";
-    const NamespacePair pair;
+    const VethPair pair("probe");
     if (!pair.Ok())
         GTEST_SKIP() << "cannot create two network namespaces joined by veth (ip netns add)";
     // With a default route the limited broadcast leaves on the veth as well as the interface's
@@ -198,7 +138,7 @@ class SlowLink : public ::testing::Test {
     void SetUp() override {
         if (::geteuid() != 0)
             GTEST_SKIP() << "creating network namespaces needs root";
-        pair_ = std::make_unique<NamespacePair>();
+        pair_ = std::make_unique<VethPair>("slow");
         if (!pair_->Ok())
             GTEST_SKIP() << "cannot create two network namespaces joined by veth (ip netns add)";
         ASSERT_TRUE(Shell("ip -n " + pair_->A() + " route add 10.200.0.0/16 via 10.77.0.2"));
@@ -241,7 +181,7 @@ class SlowLink : public ::testing::Test {
         return responder_->Probes() >= count;
     }
 
-    std::unique_ptr<NamespacePair> pair_;
+    std::unique_ptr<VethPair> pair_;
     std::unique_ptr<sim::SimDiscovery> responder_;
     sim::RecordingHost host_;
 };

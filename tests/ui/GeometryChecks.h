@@ -131,6 +131,17 @@ inline void ExpectListEntriesFit(const QWidget* parent) {
     }
 }
 
+// Every label of `parent` that wraps its text has the height its lines need at its width (a
+// font with other metrics, or a translation, makes more lines).
+inline void ExpectWrappedTextsFit(const QWidget* parent) {
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->wordWrap() && label->isVisibleTo(parent))
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << Describe(label) << " cuts off the end of \"" << label->text().toStdString()
+                << "\"";
+    }
+}
+
 // The middle of a control, in doubled pixels so that half pixels count.
 inline int Middle2(const QWidget* control) {
     const QRect r = control->geometry();

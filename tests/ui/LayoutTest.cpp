@@ -106,6 +106,7 @@ TEST(LayoutTest, PagesKeepTheirControlsInsideTheBoxesAndLevel) {
         ExpectControlsInsideTheirBoxes(page.get());
         ExpectNoOverlap(page.get());
         ExpectListEntriesFit(page.get());
+        ExpectWrappedTextsFit(page.get());
         for (const auto& row : c.rows) {
             for (std::size_t i = 1; i < row.size(); ++i)
                 ExpectLevel(Named(page.get(), row[i]), Named(page.get(), row[0]));

@@ -16,6 +16,7 @@
 #include "WindowStates.h"
 #include "link/codec/DiscoveryAddress.h"
 #include "tests/link/PrivateNetwork.h"
+#include "tests/link/VethPair.h"
 #include "ui/window/SearchAddressEdit.h"
 
 namespace tunewise::ui::test {
@@ -156,92 +157,19 @@ TEST_F(SearchAddressesTest, WithNoAnswerTheStatusLineSaysWhereTheProbeWent) {
 
 // ---- Across a router ----
 
-bool Shell(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Two named network namespaces joined by a veth pair, removed again however the test ends: A
-// (10.77.0.1/24) holds the window, B (10.77.0.2/24) the device at 10.88.0.5 on a subnet of its
-// own, which A reaches through a route via B.
-class RoutedPair {
-  public:
-    RoutedPair() {
-        const std::string id = std::to_string(::getpid());
-        a_ = "tw-search-a-" + id;
-        b_ = "tw-search-b-" + id;
-        const std::string va = "tsa" + id, vb = "tsb" + id;
-        ok_ = Shell("ip netns add " + a_) && Shell("ip netns add " + b_) &&
-              Shell("ip link add " + va + " netns " + a_ + " type veth peer name " + vb +
-                    " netns " + b_) &&
-              Shell("ip -n " + a_ + " addr add 10.77.0.1/24 dev " + va) &&
-              Shell("ip -n " + b_ + " addr add 10.77.0.2/24 dev " + vb) &&
-              Shell("ip -n " + b_ + " addr add 10.88.0.5/24 dev " + vb) &&
-              Shell("ip -n " + a_ + " link set lo up") &&
-              Shell("ip -n " + b_ + " link set lo up") &&
-              Shell("ip -n " + a_ + " link set " + va + " up") &&
-              Shell("ip -n " + b_ + " link set " + vb + " up") &&
-              Shell("ip -n " + a_ + " route add 10.88.0.0/24 via 10.77.0.2") && Up(a_, va) &&
-              Up(b_, vb);
-    }
-    ~RoutedPair() {
-        Shell("ip netns del " + a_);  // takes the veth pair with it
-        Shell("ip netns del " + b_);
-    }
-    RoutedPair(const RoutedPair&) = delete;
-    RoutedPair& operator=(const RoutedPair&) = delete;
-
-    bool Ok() const { return ok_; }
-    const std::string& A() const { return a_; }
-    const std::string& B() const { return b_; }
-
-  private:
-    // A veth end carries packets only once the kernel says it is up; waits for that.
-    static bool Up(const std::string& space, const std::string& device) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Shell("ip -n " + space + " -o link show dev " + device + " | grep -q 'state UP'"))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    std::string a_, b_;
-    bool ok_ = false;
-};
-
-// The calling thread in the namespace `name` until it goes; then back in its own.
-class InNamespace {
-  public:
-    explicit InNamespace(const std::string& name)
-        : own_(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
-        const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        entered_ = own_ >= 0 && fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ~InNamespace() {
-        if (entered_) {
-            EXPECT_EQ(::setns(own_, CLONE_NEWNET), 0);
-        }
-        if (own_ >= 0)
-            ::close(own_);
-    }
-    InNamespace(const InNamespace&) = delete;
-    InNamespace& operator=(const InNamespace&) = delete;
-    bool Entered() const { return entered_; }
-
-  private:
-    int own_;
-    bool entered_ = false;
-};
+using tunewise::test::InNamespace;
+using tunewise::test::VethPair;
 
 TEST_F(SearchAddressesTest, ARangeFindsADeviceOnAnotherSubnet) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "creating network namespaces needs root";
-    const RoutedPair pair;
+    // A holds the window, B the device at 10.88.0.5 on a subnet of its own, which A reaches
+    // through a route via B.
+    const VethPair pair("search");
     if (!pair.Ok())
         GTEST_SKIP() << "cannot create two network namespaces joined by veth (ip netns add)";
+    ASSERT_TRUE(VethPair::Ip(pair.B(), "addr add 10.88.0.5/24 dev " + pair.VethB()));
+    ASSERT_TRUE(VethPair::Ip(pair.A(), "route add 10.88.0.0/24 via 10.77.0.2"));
 
     // The device hears only probes to its own address, as one on that subnet does.
     sim::SimDiscovery::Options options;

@@ -129,6 +129,9 @@ void EthernetConf_Dlg::BuildControls() {
     LevelRow(unicastPort_, {port, portRange});
     LevelRow(cycleTime_, {cycle, cycleRange});
     unit->move(unit->x(), std::max(unit->y(), cycleRange->geometry().bottom() + 1));
+    // The warning takes as many lines as its words need at its width in this font.
+    warning->resize(warning->width(),
+                    std::max(warning->height(), warning->heightForWidth(warning->width())));
     FitBoxes(this, kBoxSpacing);
     // The two boxes on the left are equally wide; the Telnet box keeps clear of them.
     const int right = std::max(ipBox->geometry().right(), unicastBox->geometry().right());
