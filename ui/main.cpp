@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "ui/window/MultiKDR_userconfig.h"
+#include "ui/window/PlatformDefaults.h"
 #include "ui/window/WindowLanguage.h"
 #include "ui/window/WindowOptions.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return AnswerWithoutWindow(commandLine);
     // Every argument is the window's and has been read: Qt gets only the program's name.
     int qtArgc = 1;
+    SetPlatformDefaults();
     QApplication application(qtArgc, argv);
     InstallLanguage(application, QString::fromStdString(commandLine.options.language));
     return MultiKDR_userconfig().InitInstance(commandLine.options);
