@@ -146,9 +146,13 @@ void MultiKDR_userconfigDlg::CreateControls() {
     tabControl_ = new QWidget(this);
     tabControl_->setObjectName(QStringLiteral("tabControl"));
     du.Place(tabControl_, 5, 130, 300, 225);
+    // What stands below the Device Search box moves down as far as the box grew, and further
+    // where a style's taller fields had made the box reach its place already.
+    const int down = std::max(
+        searchBoxGrows, searchGroup_->geometry().bottom() + 1 + kBoxSpacing - listGroup_->y());
     for (QWidget* below :
          {static_cast<QWidget*>(listGroup_), static_cast<QWidget*>(deviceList_), tabControl_})
-        below->move(below->x(), below->y() + searchBoxGrows);
+        below->move(below->x(), below->y() + down);
     tabBar_ = new QTabBar(tabControl_);
     tabBar_->setObjectName(QStringLiteral("tabBar"));
     tabBar_->setExpanding(false);
