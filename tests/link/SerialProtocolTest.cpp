@@ -53,12 +53,16 @@ TEST(SerialProtocol, ConnectLoadAndSaveLeaveTheDeviceWithExactlyTheEditedImage) 
     // A second load on the open connection.
     ASSERT_EQ(rig.comm.SerialLoadConfig(), TransferResult::Done);
     EXPECT_EQ(rig.host.CountPosts(WM_PROGRESS_STEP), 15);
+    // The last 'O' may still be on its way to the device when the load returns.
+    const auto afterLoad = ConnectBytes() + Bytes("load\n") + Bytes("OOOOOOO");
+    ASSERT_TRUE(rig.simPort->WaitForReceived(afterLoad.size(), 5s));
+    EXPECT_EQ(rig.simPort->Received(), afterLoad);
 
     const ConfigImage before = rig.device.Image();
     const ConfigImage edited = Edited(before);
     ASSERT_NE(edited, before);
     rig.record.SetConfigImage(edited);
-    const auto sentBefore = rig.simPort->Received().size();
+    const auto sentBefore = afterLoad.size();
     ASSERT_EQ(rig.comm.SerialSaveConfig(), TransferResult::Done);
     EXPECT_EQ(rig.device.Image(), edited);
     EXPECT_EQ(rig.device.SaveCount(), 1);
@@ -368,10 +372,6 @@ TEST(SerialProtocol, LineThatGoesAwayFailsTheTransferAtOnce) {
     }
 }
 
-// A save writes each 132-byte frame in two writes, 64 bytes and then 68, with a 50 ms pause
-// between them (and the first write's 66.7 ms on the line before it: WriteWaitsForTheLine).
-// The device's clock starts when it reads the first half, which may be late, so only the
-// pause is held as a lower bound.
 // Each frame of a save goes in two writes, 64 bytes and then the other 68, with the line's
 // pause between them. The pause is seen from the tool's side, so that the check does not depend
 // on how soon the device's reader runs: while the tool pauses it writes nothing, so what the
@@ -403,7 +403,9 @@ TEST(SerialProtocol, SaveWritesEachFrameInTwoHalvesPausedForTheLine) {
     comm.InitSerial(host);
     ASSERT_EQ(comm.SerialConnect(simPort.Path(), 9600), SerialConnectResult::Connected);
     record.SetConfigImage(Edited(device.Image()));
-    host.start = simPort.Received().size() + 5;  // past "save\n"
+    // The connect's last 'O' may still be on its way when SerialConnect returns.
+    ASSERT_TRUE(simPort.WaitForReceived(test::ConnectBytes().size(), 5s));
+    host.start = test::ConnectBytes().size() + 5;  // past "save\n"
     host.port = &simPort;
     ASSERT_EQ(comm.SerialSaveConfig(), TransferResult::Done);
     host.port = nullptr;
