@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -233,9 +235,31 @@ std::string ModalOpenedBy(const std::function<void()>& open) {
     return opened;
 }
 
+// The entries of the menu that `open` pops up (closed at once), each with "(off)" when it is
+// disabled; empty when no menu came up.
+std::vector<std::string> MenuOpenedBy(const std::function<void()>& open) {
+    std::vector<std::string> entries;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                if (!action->objectName().isEmpty())
+                    entries.push_back(action->objectName().toStdString() +
+                                      (action->isEnabled() ? "" : " (off)"));
+            menu->close();
+        }
+    });
+    closer.start();
+    open();
+    QTest::qWait(0);
+    return entries;
+}
+
 // What a mouse does in the main window, the keys do too: the device list's row chosen with
-// Space (or the arrow keys) becomes the device address, and INFO opens with its key and with
-// Space.
+// Space (or the arrow keys) becomes the device address, the window's menu (the fleet commands,
+// the history) comes up with the Menu key and with Shift+F10 wherever the focus is, and INFO
+// opens with its key and with Space.
 TEST_F(AccessibilityTest, EveryOperationOfTheWindowHasItsKeys) {
     StartDevice();
     window->activateWindow();
@@ -249,6 +273,16 @@ TEST_F(AccessibilityTest, EveryOperationOfTheWindowHasItsKeys) {
     QTest::keyClick(List(), Qt::Key_Space);
     ASSERT_EQ(List()->selectedItems().size(), 3);
     EXPECT_EQ(Address()->text(), List()->item(0, 0)->text());
+    const std::vector<std::string> idleMenu{"historyAction (off)", "applyToSelected",
+                                            "backupSelected"};
+    for (QWidget* focus : {static_cast<QWidget*>(List()), Control("searchButton")}) {
+        focus->setFocus(Qt::TabFocusReason);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+            SCOPED_TRACE(focus->objectName().toStdString() + " " + keys.toString().toStdString());
+            EXPECT_EQ(MenuOpenedBy([&] { QTest::keySequence(focus, keys); }), idleMenu);
+        }
+    }
 
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(window->Connected(), 10000);

@@ -135,10 +135,11 @@ inline void ExpectListEntriesFit(const QWidget* parent) {
 // font with other metrics, or a translation, makes more lines).
 inline void ExpectWrappedTextsFit(const QWidget* parent) {
     for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->wordWrap() && label->isVisibleTo(parent))
+        if (label->wordWrap() && label->isVisibleTo(parent)) {
             EXPECT_LE(label->heightForWidth(label->width()), label->height())
                 << Describe(label) << " cuts off the end of \"" << label->text().toStdString()
                 << "\"";
+        }
     }
 }
 

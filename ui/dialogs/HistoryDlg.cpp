@@ -16,6 +16,7 @@
 #include "app/OperatorTexts.h"
 #include "model/ValueText.h"
 #include "ui/widgets/DialogLayout.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
@@ -92,6 +93,7 @@ HistoryDlg::HistoryDlg(HistoryStore& history, ProductDataStruct& record, DeviceT
     layout->addLayout(buttons);
     const QFontMetrics metrics(font());
     setMinimumSize(metrics.horizontalAdvance(QLatin1Char('x')) * 100, metrics.lineSpacing() * 30);
+    MakeAccessible(this);
 
     empty_->setText(tr("Reading the history..."));
     empty_->show();

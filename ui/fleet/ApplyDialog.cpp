@@ -24,6 +24,7 @@
 #include "ui/fleet/ResultsTable.h"
 #include "ui/fleet/ValuesTable.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
@@ -129,6 +130,7 @@ ApplyDialog::ApplyDialog(FleetSetup setup, Prompts& prompts, FleetFiles& files, 
     layout->addWidget(progress_);
     layout->addLayout(buttons);
     resize(720, 680);
+    MakeAccessible(this);
 
     connect(chooseFile, &QPushButton::clicked, this, &ApplyDialog::ChooseFile);
     connect(addField, &QPushButton::clicked, this, &ApplyDialog::AddField);

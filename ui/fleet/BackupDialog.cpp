@@ -11,6 +11,7 @@
 #include "ui/fleet/FleetRunner.h"
 #include "ui/fleet/ResultsTable.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
@@ -45,6 +46,7 @@ BackupDialog::BackupDialog(FleetSetup setup, Prompts& prompts, QWidget* parent)
     layout->addWidget(progress_);
     layout->addLayout(buttons);
     resize(640, 360);
+    MakeAccessible(this);
     connect(startButton_, &QPushButton::clicked, this, &BackupDialog::Start);
     connect(close, &QPushButton::clicked, this, &BackupDialog::reject);
     connect(runner_, &FleetRunner::Finished, this, [this] {

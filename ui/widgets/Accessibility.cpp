@@ -1,8 +1,10 @@
 #include "ui/widgets/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -195,6 +197,30 @@ class PasswordEditInterface;
 // on, interfaces come as soon as a control does) gets ours from now on.
 void ProtectPasswords(QWidget* window);
 
+// The edit of an editable combo box is a control of its own to assistive technology: it takes
+// the combo box's name, or its label's.
+void NameComboEdits(QWidget* window) {
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        if (!combo->isEditable() || combo->lineEdit() == nullptr ||
+            !combo->lineEdit()->accessibleName().isEmpty())
+            continue;
+        QString name = combo->accessibleName();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (name.isEmpty() && label->buddy() == combo)
+                name = PlainText(label->text());
+        if (!name.isEmpty())
+            combo->lineEdit()->setAccessibleName(name);
+    }
+}
+
+// Tab leaves a list or table for the next control, as it leaves every other control; the arrow
+// keys move within it. (Left to move from cell to cell, Tab would come round the cells of a
+// one-row table for ever.)
+void LeaveViewsByTab(QWidget* window) {
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        view->setTabKeyNavigation(false);
+}
+
 void OrderTabs(QWidget* window) {
     const std::vector<QWidget*> order = LayoutOrder(window);
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -289,7 +315,9 @@ void InstallAccessibleFactories() {
 void MakeAccessible(QWidget* window) {
     InstallAccessibleFactories();
     NameFromLabels(window);
+    NameComboEdits(window);
     ProtectPasswords(window);
+    LeaveViewsByTab(window);
     OrderTabs(window);
     static const char* const kFollowing = "tunewiseFollowLayout";
     if (!window->property(kFollowing).toBool()) {

@@ -183,6 +183,16 @@ void MultiKDR_userconfigDlg::CreateControls() {
     connect(help, &QShortcut::activated, this, &MultiKDR_userconfigDlg::About);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(history, &QShortcut::activated, this, &MultiKDR_userconfigDlg::History);
+    // The window's menu (History, About, the fleet commands) from the keyboard too: the Menu
+    // key and Shift+F10, wherever the focus is, the menu standing at the focused control.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* menuKeys = new QShortcut(keys, this);
+        connect(menuKeys, &QShortcut::activated, this, [this] {
+            const QWidget* at = focusWidget() != nullptr ? focusWidget() : this;
+            ShowWindowMenu(at->mapToGlobal(at->rect().center()));
+        });
+    }
 
     connect(infoButton_, &QAbstractButton::clicked, this, &MultiKDR_userconfigDlg::Info);
 
@@ -448,7 +458,12 @@ void MultiKDR_userconfigDlg::closeEvent(QCloseEvent* event) {
 }
 
 void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
+    ShowWindowMenu(event->globalPos());
+}
+
+void MultiKDR_userconfigDlg::ShowWindowMenu(QPoint where) {
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("windowMenu"));
     menu.addAction(tr("&Close"), this, &QWidget::close);
     menu.addSeparator();
     QAction* history = menu.addAction(tr("&History..."), this, &MultiKDR_userconfigDlg::History);
@@ -461,7 +476,7 @@ void MultiKDR_userconfigDlg::contextMenuEvent(QContextMenuEvent* event) {
                     {FleetSetup::AddressesOf(SelectedDevices()), comm_.Options(), deviceCodePage_,
                      historyDirectory_},
                     prompts_);
-    menu.exec(event->globalPos());
+    menu.exec(where);
 }
 
 void MultiKDR_userconfigDlg::OnModeSerial() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -91,6 +92,7 @@ class MultiKDR_userconfigDlg : public QDialog {
     // Unsaved edits are saved, thrown away or kept with the window open, as the operator says.
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void ShowWindowMenu(QPoint where);
     void done(int result) override;
 
   private:

@@ -2,8 +2,9 @@
 """The window as assistive technology sees it, over AT-SPI.
 
 Starts the window program with its demo device on the virtual display this script runs on
-(run.sh gives it one, and a session bus of its own) and checks, for the main window, each of
-its four pages and each dialog: every control that takes the focus has a name; Tab visits the
+(run.sh gives it one, and a session bus of its own), goes through it with the keys, and checks,
+for the main window, each of its four pages, each dialog (About, Apply to selected, Backup
+selected, login, history, information, firmware) and a question box: every control that takes the focus has a name; Tab visits the
 controls in the order they stand (top to bottom, left to right, a group box's controls
 together) and comes round; and a password typed into a password edit shows nowhere in the
 tree: no name, description, text or value holds it, nor a run of as many stars.
@@ -97,7 +98,8 @@ class Window:
     def __init__(self, program):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    QT_ACCESSIBILITY="1")
-        self.process = subprocess.Popen([program, "--demo", "--no-history"], env=env)
+        # The history goes where run.sh's scratch HOME puts it, so that its dialogs open.
+        self.process = subprocess.Popen([program, "--demo"], env=env)
         self.app = wait_for("the window on the accessibility bus", lambda: next(
             (a for a in children(pyatspi.Registry.getDesktop(0))
              if a.get_process_id() == self.process.pid), None), 60)
@@ -116,13 +118,23 @@ class Window:
     def focused(self):
         """The control with the focus. Qt marks the current page tab focused while its tab bar
         has the focus, and may leave that mark when the focus goes on: a page tab counts (as
-        its tab bar) only when nothing else is focused."""
+        its tab bar) only when nothing else is focused. A table's current cell counts as the
+        table."""
         found = [acc for acc in walk(self.app) if state(acc, pyatspi.STATE_FOCUSED)
                  and role(acc) not in ("frame", "dialog", "filler", "window")]
-        others = [acc for acc in found if role(acc) != "page tab"]
+        others = [acc for acc in found if role(acc) not in ("page tab", "table cell")]
         if others:
             return others[-1]
+        # A focused cell stands for its table, which holds the focus; a table may leave the
+        # mark on its cell when the focus goes on, so a cell counts only when nothing else does.
+        cells = [acc for acc in found if role(acc) == "table cell"]
+        if cells:
+            return cells[-1].parent
         return found[0].parent if found else None
+
+    def x_windows(self):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                              capture_output=True, text=True, timeout=20).stdout.split()
 
     def focus_x_window(self, title=None):
         """Gives the X input focus to the program's newest shown window (there is no window
@@ -144,6 +156,13 @@ def is_stop(acc):
                      "list item", "column header", "row header", "table column header"):
         return False
     return True
+
+
+def is_stop_of_its_own(acc):
+    """A stop that is not a part of another: the edit of an editable combo box stands for the
+    combo box, which gives it the focus."""
+    return is_stop(acc) and not (role(acc) == "combo box" and any(
+        role(c) == "text" for c in children(acc)))
 
 
 def is_tab_stop(acc):
@@ -201,7 +220,7 @@ def check_names(surface, root):
 
 
 def check_tab_order(surface, window, root):
-    stops = [(acc, extents(acc)) for acc in walk(root) if is_stop(acc)]
+    stops = [(acc, extents(acc)) for acc in walk(root) if is_stop_of_its_own(acc)]
     boxes = [(acc, extents(acc)) for acc in walk(root)
              if role(acc) in ("panel", "grouping") and acc.name and state(acc, pyatspi.STATE_SHOWING)]
     expected = [describe(a) + f"@{extents(a)[:2]}" for a in layout_order(stops, boxes)]
@@ -265,6 +284,40 @@ def surface_root(window, role_names=("dialog", "frame", "filler", "window")):
     return shown[-1] if shown else None
 
 
+def new_dialog(window, main_window, seconds=20, roles=("dialog",)):
+    return wait_for("a dialog", lambda: next(
+        (w for w in window.top_levels() if w is not main_window and role(w) in roles), None),
+        seconds)
+
+
+def check_dialog(surface, window, dialog):
+    window.focus_x_window()
+    wait_for(f"the focus in the {surface}", window.focused)
+    check_names(surface, dialog)
+    check_tab_order(surface, window, dialog)
+
+
+def close_with_escape(surface, window):
+    window.focus_x_window()
+    key("Escape")
+    wait_for(f"the {surface} to close", lambda: len(window.top_levels()) == 1)
+
+
+def from_context_menu(window, main_window, letter):
+    """Opens the main window's context menu from the keyboard (Shift+F10, as the Menu key)
+    and chooses the entry whose accelerator is `letter`."""
+    window.focus_x_window()
+    first = next(a for a in walk(main_window) if is_tab_stop(a) and role(a) == "push button")
+    first.queryComponent().grabFocus()
+    wait_for("the focus on a button", lambda: state(first, pyatspi.STATE_FOCUSED))
+    shown = window.x_windows()
+    key("shift+F10")
+    # The menu is a window of its own on the display (Qt does not put a popup menu in the
+    # accessibility tree until it is walked into).
+    wait_for("the context menu", lambda: len(window.x_windows()) > len(shown))
+    key(letter)
+
+
 def main(program):
     window = Window(program)
     try:
@@ -288,6 +341,50 @@ def main(program):
         key("Escape")
         wait_for("the About box to close", lambda: len(window.top_levels()) == 1)
 
+        # The fleet dialogs, from the context menu with the demo device selected in the list:
+        # Apply to selected (closed with Escape) and Backup selected (a backup of the demo
+        # device into the run's history, closed with Escape once it is done).
+        # A search (Ctrl+F) lists the demo device; Space chooses it in the list.
+        window.focus_x_window()
+        key("ctrl+f")
+        devices = next(a for a in walk(main_window) if role(a) == "table")
+        wait_for("the demo device in the list", lambda: any(
+            role(a) == "table cell" for a in walk(devices)), 30)
+        # Tab goes on to the list once the search has ended and lets the window's input go.
+        def list_focused():
+            if window.focused() == devices:
+                return True
+            key("Tab")
+            time.sleep(0.1)
+            return False
+        wait_for("the focus on the device list", list_focused, 30)
+        key("space")
+        wait_for("the demo device chosen", lambda: any(
+            state(a, pyatspi.STATE_SELECTED) for a in walk(devices) if role(a) == "table cell"))
+        from_context_menu(window, main_window, "p")
+        check_dialog("apply dialog", window, new_dialog(window, main_window))
+        close_with_escape("apply dialog", window)
+        from_context_menu(window, main_window, "b")
+        # The devices' password is asked once, before the backup starts.
+        login = wait_for("the password question", lambda: next(
+            (w for w in window.top_levels() if w is not main_window
+             and any(role(x) == "password text" for x in walk(w))), None), 30)
+        window.focus_x_window()
+        password = next(a for a in walk(login) if role(a) == "password text")
+        password.queryComponent().grabFocus()
+        wait_for("the focus on the password", lambda: state(password, pyatspi.STATE_FOCUSED))
+        type_text(DEMO_PASSWORD)
+        key("Return")
+        backup = wait_for("the backup dialog", lambda: next(
+            (w for w in window.top_levels() if w is not main_window and role(w) == "dialog"
+             and not any(role(x) == "password text" for x in walk(w))), None), 30)
+        # Back up is offered again once the backup has ended.
+        wait_for("the backup to end", lambda: any(
+            role(a) == "push button" and a.name == "Back up"
+            and state(a, pyatspi.STATE_SENSITIVE) for a in walk(backup)), 60)
+        check_dialog("backup dialog", window, backup)
+        close_with_escape("backup dialog", window)
+
         # Connect (Ctrl+O): the login dialog asks the password.
         window.focus_x_window()
         key("ctrl+o")
@@ -305,6 +402,12 @@ def main(program):
         check_secret_hidden("login dialog", window.app, DEMO_PASSWORD)
         key("Return")
         wait_for("the connection", lambda: any(role(a) == "page tab" for a in walk(main_window)), 60)
+
+        # The connected device's history (Ctrl+H), closed with Escape.
+        window.focus_x_window()
+        key("ctrl+h")
+        check_dialog("history dialog", window, new_dialog(window, main_window))
+        close_with_escape("history dialog", window)
 
         # Each page, chosen through its tab's action as a screen reader does.
         tabs = [a for a in walk(main_window) if role(a) == "page tab"]
@@ -348,6 +451,43 @@ def main(program):
         check_tab_order("information dialog", window, info)
         key("Escape")
         wait_for("the information dialog to close", lambda: len(window.top_levels()) == 1)
+
+        # Disconnect (Ctrl+O again): the password typed on the product page is an edit not
+        # saved, so the window asks first; its answer that loses the edit goes on.
+        window.focus_x_window()
+        key("ctrl+o")
+        question = new_dialog(window, main_window, roles=("alert", "dialog"))
+        check_dialog("unsaved-edits question", window, question)
+        lose = next(a for a in walk(question) if role(a) == "push button" and is_stop(a)
+                    and a.name.replace("&", "") in ("Yes", "Discard"))
+        lose.queryAction().doAction(0)
+        wait_for("the disconnection", lambda: not any(
+            role(a) == "page tab" and state(a, pyatspi.STATE_SHOWING) for a in walk(main_window)))
+
+        # Firmware update (Ctrl+Shift+U) over the demo's serial line, closed with Escape.
+        # Serial mode, chosen with an arrow key from the Ethernet radio button (the main window
+        # lets no Space press its controls), clears the device list.
+        ethernet = next(a for a in walk(main_window)
+                        if role(a) == "radio button" and a.name == "Ethernet")
+
+        def serial_mode():
+            if not any(role(a) == "table cell" for a in walk(devices)):
+                return True
+            window.focus_x_window()
+            ethernet.queryComponent().grabFocus()
+            time.sleep(0.2)
+            if state(ethernet, pyatspi.STATE_FOCUSED):
+                key("Left")
+            return False
+        wait_for("Serial mode", serial_mode)
+        window.focus_x_window()
+        key("ctrl+o")
+        wait_for("the serial connection", lambda: any(
+            role(a) == "page tab" and state(a, pyatspi.STATE_SHOWING) for a in walk(main_window)), 60)
+        window.focus_x_window()
+        key("ctrl+shift+u")
+        check_dialog("firmware dialog", window, new_dialog(window, main_window))
+        close_with_escape("firmware dialog", window)
     finally:
         window.close()
     if failures:
