@@ -43,8 +43,8 @@ void ApplyDialog::Start(bool dryRun) {
     ConfigFileRead file = ReadConfigFileBytes(fileName);
     const ConfigFileCheck check = CheckConfigFile(file, setup_.codePage);
     const TargetsFile targets = TargetsFile::Parse(values_->Csv(), DeviceText(setup_.codePage));
-    const FleetRunCheck run =
-        CheckFleetRun(check, fileName, targets, tr("values").toStdString(), setup_.codePage);
+    const FleetRunCheck run = CheckFleetRun(check, fileName, targets, tr("values").toStdString(),
+                                            setup_.codePage, Translated);
     if (!run.problems.empty()) {
         ShowProblems(run.problems);
         return;
