@@ -353,7 +353,7 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     </message>
     <message>
         <source>Edits on %1 have not been saved.</source>
-        <translation>Änderungen auf %1 wurden nicht gespeichert.</translation>
+        <translation>Änderungen in %1 wurden nicht gespeichert.</translation>
     </message>
     <message>
         <source>Saving this configuration would cut the device off:</source>
