@@ -11,6 +11,7 @@
 
 #include "link/CommTools.h"
 #include "link/LinkResult.h"
+#include "model/TextLookup.h"
 
 namespace tunewise {
 
@@ -66,7 +67,9 @@ class DeviceLink {
     virtual std::string Name() const = 0;
 };
 
-// The link of the operator's choice over `comm`, which must outlive it.
-std::unique_ptr<DeviceLink> MakeDeviceLink(CommTools& comm, LinkChoice choice);
+// The link of the operator's choice over `comm`, which must outlive it; its texts in the
+// language `lookup` looks them up in.
+std::unique_ptr<DeviceLink> MakeDeviceLink(CommTools& comm, LinkChoice choice,
+                                           TextLookup lookup = {});
 
 }  // namespace tunewise

@@ -1,6 +1,7 @@
 #include "app/OperatorTexts.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "model/ToolSettings.h"
 #include "model/ToolVersion.h"
@@ -35,9 +36,15 @@ std::string AboutFile(const std::string& path, const std::string& why) {
     return path.empty() ? why : path + ": " + why;
 }
 
+// A text of the lines below with its values: looked up, then filled.
+std::string Filled(TextLookup lookup, std::string_view text,
+                   std::initializer_list<std::string_view> values) {
+    return FillIn(lookup(text), values);
+}
+
 }  // namespace
 
-std::string FileRefusal(const ConfigFileRead& file) {
+std::string FileRefusal(const ConfigFileRead& file, TextLookup lookup) {
     switch (file.status) {
         case ConfigFileReadStatus::Read:
             return {};
@@ -45,9 +52,13 @@ std::string FileRefusal(const ConfigFileRead& file) {
         case ConfigFileReadStatus::ReadFailed:
             return AboutFile(file.path, SystemErrorText(file.error));
         case ConfigFileReadStatus::NotRegularFile:
-            return AboutFile(file.path, "not a regular file");
+            return AboutFile(file.path,
+                             lookup(QT_TRANSLATE_NOOP("OperatorTexts", "not a regular file")));
         case ConfigFileReadStatus::TooLarge:
-            return AboutFile(file.path, "larger than " + std::to_string(file.limit) + " bytes");
+            return AboutFile(
+                file.path,
+                Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "larger than %1 bytes"),
+                       {std::to_string(file.limit)}));
     }
     return {};
 }
@@ -55,36 +66,52 @@ std::string FileRefusal(const ConfigFileRead& file) {
 namespace {
 
 // Why a document could not be taken, on a line of its own; empty when nothing more is known.
-std::string ConfigLoadReason(const ConfigLoadResult& result) {
+std::string ConfigLoadReason(const ConfigLoadResult& result, TextLookup lookup) {
     const std::string& path = result.file.path;
+    const std::string_view subject = result.faultSubject;
     switch (result.fault) {
         case ConfigDocumentFault::None:
         case ConfigDocumentFault::NotXml:
             return result.detail;
         case ConfigDocumentFault::FileRefused:
-            return FileRefusal(result.file);
+            return FileRefusal(result.file, lookup);
         case ConfigDocumentFault::UnknownEncoding:
-            return AboutFile(path, "the encoding \"" + result.faultSubject +
-                                       "\" cannot be read (UTF-8, UTF-16, ISO-8859-1 and "
-                                       "windows-1252 can)");
+            return AboutFile(path, Filled(lookup,
+                                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                                            "the encoding \"%1\" cannot be read "
+                                                            "(UTF-8, UTF-16, ISO-8859-1 and "
+                                                            "windows-1252 can)"),
+                                          {subject}));
         case ConfigDocumentFault::DocumentType:
-            return AboutFile(path,
-                             "declares a document type (DTD), which a configuration "
-                             "file never has");
+            return AboutFile(path, lookup(QT_TRANSLATE_NOOP(
+                                       "OperatorTexts",
+                                       "declares a document type (DTD), which a configuration "
+                                       "file never has")));
         case ConfigDocumentFault::UndeclaredEntity:
-            return AboutFile(path,
-                             "refers to an entity that is not declared: " + result.faultSubject);
+            return AboutFile(
+                path, Filled(lookup,
+                             QT_TRANSLATE_NOOP("OperatorTexts",
+                                               "refers to an entity that is not declared: %1"),
+                             {subject}));
         case ConfigDocumentFault::TextNotInEncoding:
-            return AboutFile(path, result.faultSubject + ": the text is not valid " +
-                                       result.encoding + ", the encoding the file is read in");
+            return AboutFile(
+                path, Filled(lookup,
+                             QT_TRANSLATE_NOOP("OperatorTexts",
+                                               "%1: the text is not valid %2, the encoding the "
+                                               "file is read in"),
+                             {subject, result.encoding}));
         case ConfigDocumentFault::TextNotHeld:
-            return AboutFile(path, result.faultSubject +
-                                       ": the text holds a character the device's code page "
-                                       "does not have");
+            return AboutFile(path, Filled(lookup,
+                                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                                            "%1: the text holds a character the "
+                                                            "device's code page does not have"),
+                                          {subject}));
         case ConfigDocumentFault::NulCharacter:
-            return AboutFile(path, result.faultSubject +
-                                       ": the text holds &#0;, a NUL character, which would "
-                                       "end it there");
+            return AboutFile(path, Filled(lookup,
+                                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                                            "%1: the text holds &#0;, a NUL "
+                                                            "character, which would end it there"),
+                                          {subject}));
     }
     return result.detail;
 }
@@ -110,7 +137,7 @@ namespace {
 // What failed in a connect that ended with `result`, and what to do; empty when the first
 // line says it all.
 std::string EthernetConnectHint(EthernetConnectResult result, const std::string& where,
-                                const EthernetConnectDetail& detail) {
+                                const EthernetConnectDetail& detail, TextLookup lookup) {
     switch (result) {
         case EthernetConnectResult::Connected:
         case EthernetConnectResult::NotInitialised:
@@ -120,27 +147,51 @@ std::string EthernetConnectHint(EthernetConnectResult result, const std::string&
         case EthernetConnectResult::NoGreeting: {
             std::string why = detail.reason;
             if (why.empty())
-                why = "the device answered with " + std::to_string(detail.greetingBytes) +
-                      " bytes instead of its greeting";
-            return where + ": " + why +
-                   ". Check the address and that the device is on, then connect again.";
+                why = Filled(lookup,
+                             QT_TRANSLATE_NOOP("OperatorTexts",
+                                               "the device answered with %1 bytes instead of its "
+                                               "greeting"),
+                             {std::to_string(detail.greetingBytes)});
+            return Filled(lookup,
+                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                            "%1: %2. Check the address and that the device is "
+                                            "on, then connect again."),
+                          {where, why});
         }
         case EthernetConnectResult::PasswordRefused:
-            return "The device refused the password: connect again with the device's password.";
+            return lookup(QT_TRANSLATE_NOOP(
+                "OperatorTexts",
+                "The device refused the password: connect again with the device's password."));
         case EthernetConnectResult::NoPasswordPrompt:
-            return where + ": the device did not ask for the password" +
-                   (detail.reason.empty() ? std::string() : " (" + detail.reason + ")") +
-                   ". Connect again.";
+            if (detail.reason.empty())
+                return Filled(lookup,
+                              QT_TRANSLATE_NOOP("OperatorTexts",
+                                                "%1: the device did not ask for the password. "
+                                                "Connect again."),
+                              {where});
+            return Filled(lookup,
+                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                            "%1: the device did not ask for the password (%2). "
+                                            "Connect again."),
+                          {where, detail.reason});
         case EthernetConnectResult::NoLoginAnswer:
-            return where + ": the device did not answer the password. Connect again.";
+            return Filled(lookup,
+                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                            "%1: the device did not answer the password. Connect "
+                                            "again."),
+                          {where});
         case EthernetConnectResult::ProductInfoFailed:
-            return "The device's product information did not arrive. Connect again.";
+            return lookup(QT_TRANSLATE_NOOP(
+                "OperatorTexts",
+                "The device's product information did not arrive. Connect again."));
         case EthernetConnectResult::ConfigFailed:
-            return "The device's configuration did not arrive. Connect again.";
+            return lookup(QT_TRANSLATE_NOOP(
+                "OperatorTexts", "The device's configuration did not arrive. Connect again."));
         case EthernetConnectResult::UnknownCompany:
         case EthernetConnectResult::UnknownProduct:
         case EthernetConnectResult::FirmwareNotSupported:
-            return "This tool does not configure that device.";
+            return lookup(
+                QT_TRANSLATE_NOOP("OperatorTexts", "This tool does not configure that device."));
     }
     return {};
 }
@@ -148,36 +199,46 @@ std::string EthernetConnectHint(EthernetConnectResult result, const std::string&
 }  // namespace
 
 std::string EthernetConnectMessage(EthernetConnectResult result, const std::string& address,
-                                   std::uint16_t port, const EthernetConnectDetail& detail) {
+                                   std::uint16_t port, const EthernetConnectDetail& detail,
+                                   TextLookup lookup) {
     if (result == EthernetConnectResult::Connected || result == EthernetConnectResult::Cancelled)
         return {};
-    std::string text(EthernetConnectFailure(result));
+    std::string text = lookup(EthernetConnectFailure(result));
     const std::string hint =
-        EthernetConnectHint(result, address + ":" + std::to_string(port), detail);
+        EthernetConnectHint(result, address + ":" + std::to_string(port), detail, lookup);
     if (!hint.empty())
         text += "\n" + hint;
     return text;
 }
 
-std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action) {
+std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action,
+                                 TextLookup lookup) {
     std::string named;
     for (const std::string& page : pages)
         named += (named.empty() ? "" : ", ") + page;
-    return "Edits on " + named + " have not been saved.\n" + std::string(action);
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "Edits on %1 have not been saved."),
+                  {named}) +
+           "\n" + lookup(action);
 }
 
-std::string CutOffQuestion(const std::vector<std::string>& risks) {
-    std::string text = "Saving this configuration would cut the device off:\n";
+std::string CutOffQuestion(const std::vector<std::string>& risks, TextLookup lookup) {
+    std::string text =
+        lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                 "Saving this configuration would cut the device off:")) +
+        "\n";
     for (const std::string& risk : risks)
         text += risk + "\n";
-    return text + "Save it anyway?";
+    return text + lookup(QT_TRANSLATE_NOOP("OperatorTexts", "Save it anyway?"));
 }
 
-std::string SearchResult(std::size_t devices) {
+std::string SearchResult(std::size_t devices, TextLookup lookup) {
+    // A text for each form of the count.
     if (devices == 0)
-        return "Search: no device answered";
-    return "Search: " + std::to_string(devices) + (devices == 1 ? " device" : " devices") +
-           " found";
+        return lookup(QT_TRANSLATE_NOOP("OperatorTexts", "Search: no device answered"));
+    return Filled(lookup,
+                  devices == 1 ? QT_TRANSLATE_NOOP("OperatorTexts", "Search: %1 device found")
+                               : QT_TRANSLATE_NOOP("OperatorTexts", "Search: %1 devices found"),
+                  {std::to_string(devices)});
 }
 
 std::string_view FirmwareMessage(FirmwareResult result) {
@@ -185,112 +246,142 @@ std::string_view FirmwareMessage(FirmwareResult result) {
 }
 
 std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
-                                  std::uint32_t blocksTotal) {
-    const std::string block =
-        "block " + std::to_string(blocksSent) + " of " + std::to_string(blocksTotal);
+                                  std::uint32_t blocksTotal, TextLookup lookup) {
+    const std::string sent = std::to_string(blocksSent);
+    const std::string total = std::to_string(blocksTotal);
     std::string step;
     switch (result) {
         case FirmwareResult::Updated:
-            return std::string(kUpdateSuccess);
+            return lookup(kUpdateSuccess);
         case FirmwareResult::NoImage:
-            step = "There was no firmware image to send: choose an image, then Run.";
+            step = lookup(QT_TRANSLATE_NOOP(
+                "OperatorTexts",
+                "There was no firmware image to send: choose an image, then Run."));
             break;
         case FirmwareResult::PortClosed:
-            step = "The serial port closed: check the adapter and the cable, then Run again.";
+            step = lookup(QT_TRANSLATE_NOOP(
+                "OperatorTexts",
+                "The serial port closed: check the adapter and the cable, then Run again."));
             break;
         case FirmwareResult::NoAnswer:
             step = blocksSent == 0
-                       ? "No ready signal from the boot loader: check the cable, restart the "
-                         "device into its boot loader, then Run again."
-                       : "The boot loader did not answer " + block + ": Run again.";
+                       ? lookup(QT_TRANSLATE_NOOP(
+                             "OperatorTexts",
+                             "No ready signal from the boot loader: check the cable, restart the "
+                             "device into its boot loader, then Run again."))
+                       : Filled(lookup,
+                                QT_TRANSLATE_NOOP(
+                                    "OperatorTexts",
+                                    "The boot loader did not answer block %1 of %2: Run again."),
+                                {sent, total});
             break;
         case FirmwareResult::BlockRefused:
-            step = "The boot loader refused " + block + ": Run again.";
+            step = Filled(lookup,
+                          QT_TRANSLATE_NOOP("OperatorTexts",
+                                            "The boot loader refused block %1 of %2: Run again."),
+                          {sent, total});
             break;
         case FirmwareResult::Stopped:
-            step = (blocksSent == 0 ? std::string("The update was stopped before the first block")
-                                    : "The update was stopped after " + block) +
-                   ": Run it again before using the device.";
+            step = blocksSent == 0
+                       ? lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                                  "The update was stopped before the first "
+                                                  "block: Run it again before using the device."))
+                       : Filled(lookup,
+                                QT_TRANSLATE_NOOP("OperatorTexts",
+                                                  "The update was stopped after block %1 of %2: "
+                                                  "Run it again before using the device."),
+                                {sent, total});
             break;
         case FirmwareResult::Busy:
-            step = "Another update was running: wait for it to end.";
+            step = lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                            "Another update was running: wait for it to end."));
             break;
     }
-    return std::string(kUpdateFail) + "\n" + step;
+    return lookup(kUpdateFail) + "\n" + step;
 }
 
-std::string CutOffMessage(const CutOffRisk& risk) {
+std::string CutOffMessage(const CutOffRisk& risk, TextLookup lookup) {
     const std::string setting = risk.key + " " + risk.value + ": ";
     switch (risk.kind) {
         case CutOffKind::NoAddress:
-            return setting + "the device would have no address and answer nobody over Ethernet";
+            return setting + lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                                      "the device would have no address and "
+                                                      "answer nobody over Ethernet"));
         case CutOffKind::BroadcastAddress:
-            return setting +
-                   "a broadcast address; the device would take it and answer nobody over Ethernet";
+            return setting + lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                                      "a broadcast address; the device would take "
+                                                      "it and answer nobody over Ethernet"));
         case CutOffKind::MulticastAddress:
-            return setting +
-                   "a multicast address; the device would take it and answer nobody over Ethernet";
+            return setting + lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                                      "a multicast address; the device would take "
+                                                      "it and answer nobody over Ethernet"));
         case CutOffKind::NotAMask:
-            return setting + "not a subnet mask; the device would reach no network with it";
+            return setting + lookup(QT_TRANSLATE_NOOP(
+                                 "OperatorTexts",
+                                 "not a subnet mask; the device would reach no network with it"));
         case CutOffKind::TelnetOff:
-            return setting +
-                   "sent over Ethernet, the device would refuse every later Ethernet session "
-                   "(only its serial port could configure it again)";
+            return setting + lookup(QT_TRANSLATE_NOOP(
+                                 "OperatorTexts",
+                                 "sent over Ethernet, the device would refuse every later Ethernet "
+                                 "session (only its serial port could configure it again)"));
     }
     return setting;
 }
 
-std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result) {
+std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result, TextLookup lookup) {
     std::vector<std::string> messages;
     if (result.compatibilityMode)
-        messages.emplace_back(kConfigCompatibility);
+        messages.push_back(lookup(kConfigCompatibility));
     const std::string_view failure = ConfigLoadFailure(result.status);
     if (!failure.empty()) {
-        std::string text(failure);
-        if (const std::string reason = ConfigLoadReason(result); !reason.empty())
+        std::string text = lookup(failure);
+        if (const std::string reason = ConfigLoadReason(result, lookup); !reason.empty())
             text += "\n" + reason;
         messages.push_back(std::move(text));
     }
     return messages;
 }
 
-std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file) {
+std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file, TextLookup lookup) {
     if (file.Ok())
         return {};
-    return {std::string(kConfigNoProduct) + "\n" + FileRefusal(file)};
+    return {lookup(kConfigNoProduct) + "\n" + FileRefusal(file, lookup)};
 }
 
-std::string ConfigSaveMessage(const ConfigSaveResult& result) {
+std::string ConfigSaveMessage(const ConfigSaveResult& result, TextLookup lookup) {
     if (result.Ok())
         return {};
-    std::string text(kConfigSaveFailed);
+    std::string text = lookup(kConfigSaveFailed);
     if (!result.detail.empty())
         text += "\n" + result.detail;
     return text;
 }
 
-std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial) {
-    std::string text(model);
-    text += serial ? " on " : " at ";
-    text += where;
-    text += serial ? " (Serial)" : " (Ethernet)";
-    return text;
+std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial,
+                            TextLookup lookup) {
+    return Filled(lookup,
+                  serial ? QT_TRANSLATE_NOOP("OperatorTexts", "%1 on %2 (Serial)")
+                         : QT_TRANSLATE_NOOP("OperatorTexts", "%1 at %2 (Ethernet)"),
+                  {model, where});
 }
 
-std::string LinkName(std::string_view where, bool serial) {
-    return (serial ? "Serial " : "Ethernet ") + std::string(where);
+std::string LinkName(std::string_view where, bool serial, TextLookup lookup) {
+    return Filled(lookup,
+                  serial ? QT_TRANSLATE_NOOP("OperatorTexts", "Serial %1")
+                         : QT_TRANSLATE_NOOP("OperatorTexts", "Ethernet %1"),
+                  {where});
 }
 
-std::string ResultAt(std::string_view result, std::string_view time) {
-    return std::string(result) + " " + std::string(time);
+std::string ResultAt(std::string_view result, std::string_view time, TextLookup lookup) {
+    return lookup(result) + " " + std::string(time);
 }
 
-std::string ExportedTo(std::string_view path) {
-    return "Exported to " + std::string(path);
+std::string ExportedTo(std::string_view path, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "Exported to %1"), {path});
 }
 
-std::string ImportedFrom(std::string_view path) {
-    return "Imported from " + std::string(path);
+std::string ImportedFrom(std::string_view path, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "Imported from %1"), {path});
 }
 
 std::string SecretOnlyCarried(std::string_view key, std::string_view mask) {
@@ -303,23 +394,33 @@ std::string DifferentModels(std::string_view a, std::string_view b) {
            "; their fields are not compared";
 }
 
-std::string ReportNotWritten(std::string_view why) {
-    return "the report could not be written: " + std::string(why);
+std::string ReportNotWritten(std::string_view why, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "the report could not be written: %1"),
+                  {why});
 }
 
-std::string HistoryRefusal(std::string_view why) {
-    return "nothing was saved: the configuration history could not be written (" +
-           std::string(why) + ")";
+std::string HistoryRefusal(std::string_view why, TextLookup lookup) {
+    return Filled(lookup,
+                  QT_TRANSLATE_NOOP("OperatorTexts",
+                                    "nothing was saved: the configuration history could not be "
+                                    "written (%1)"),
+                  {why});
 }
 
-std::string HistoryAfterSaveFailure(std::string_view why) {
-    return "the device took the configuration, but the history could not record it (" +
-           std::string(why) + ")";
+std::string HistoryAfterSaveFailure(std::string_view why, TextLookup lookup) {
+    return Filled(lookup,
+                  QT_TRANSLATE_NOOP("OperatorTexts",
+                                    "the device took the configuration, but the history could "
+                                    "not record it (%1)"),
+                  {why});
 }
 
-std::string SaveWithoutHistoryQuestion(std::string_view why) {
-    return "The configuration history could not be written (" + std::string(why) +
-           ").\nSave to the device without recording it in the history?";
+std::string SaveWithoutHistoryQuestion(std::string_view why, TextLookup lookup) {
+    return Filled(lookup,
+                  QT_TRANSLATE_NOOP("OperatorTexts",
+                                    "The configuration history could not be written (%1).\nSave "
+                                    "to the device without recording it in the history?"),
+                  {why});
 }
 
 std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac) {
@@ -331,8 +432,10 @@ std::string HistoryUnavailable(std::string_view why) {
     return "the configuration history cannot be opened (" + std::string(why) + ")";
 }
 
-std::string DeviceNotInHistory(std::string_view mac) {
-    return "the history holds no version of the device " + std::string(mac);
+std::string DeviceNotInHistory(std::string_view mac, TextLookup lookup) {
+    return Filled(
+        lookup, QT_TRANSLATE_NOOP("OperatorTexts", "the history holds no version of the device %1"),
+        {mac});
 }
 
 std::string WindowTitle() {
@@ -343,16 +446,19 @@ std::string AboutVersion() {
     return "Vektaro Tunewise Tool Version " + std::string(settings::kToolVersion);
 }
 
-std::string PowerOnInstruction() {
-    return "Turn ON " + std::string(kPowerOnOrReset);
+std::string PowerOnInstruction(TextLookup lookup) {
+    return lookup(QT_TRANSLATE_NOOP(
+        "OperatorTexts", "Turn ON the power of the product, or press the RESET button."));
 }
 
-std::string FirmwareProcedure() {
-    // A text a line, as the window's catalogue holds them.
-    return std::string(QT_TRANSLATE_NOOP("OperatorTexts", "Procedure")) + "\n" +
-           QT_TRANSLATE_NOOP("OperatorTexts", "1.connected to the Serial port of the product.") +
-           "\n" + QT_TRANSLATE_NOOP("OperatorTexts", "2.Press the [Run] button.") + "\n" +
-           "3.turn ON " + std::string(kPowerOnOrReset);
+std::string FirmwareProcedure(TextLookup lookup) {
+    // A text a line.
+    return lookup(QT_TRANSLATE_NOOP("OperatorTexts", "Procedure")) + "\n" +
+           lookup(QT_TRANSLATE_NOOP("OperatorTexts",
+                                    "1.connected to the Serial port of the product.")) +
+           "\n" + lookup(QT_TRANSLATE_NOOP("OperatorTexts", "2.Press the [Run] button.")) + "\n" +
+           lookup(QT_TRANSLATE_NOOP(
+               "OperatorTexts", "3.turn ON the power of the product, or press the RESET button."));
 }
 
 }  // namespace tunewise::texts

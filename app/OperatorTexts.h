@@ -13,13 +13,13 @@
 #include "configfile/ConfigFile.h"
 #include "link/LinkResult.h"
 #include "link/LinkTexts.h"
+#include "model/TextLookup.h"
 
 // Every text a window shows is marked for the translation tools (lupdate) in the one context
-// "OperatorTexts": the window looks it up there (ui::Text), the command line shows it as it is.
-// The marker is Qt's, defined here as Qt defines it, so that either definition may come first.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x
-#endif
+// "OperatorTexts" (model/TextLookup.h): the window looks it up there (ui::Text), the command line
+// shows it as it is. A function that joins texts with values takes the lookup of the language
+// its message is shown in, and looks up each of its texts before the values go in; without
+// one, the message reads as written.
 
 namespace tunewise::texts {
 
@@ -54,7 +54,8 @@ std::string_view EthernetConnectFailure(EthernetConnectResult result);
 // system's reason). Empty when there is nothing to show: connected, or the operator cancelled
 // the login.
 std::string EthernetConnectMessage(EthernetConnectResult result, const std::string& address,
-                                   std::uint16_t port, const EthernetConnectDetail& detail);
+                                   std::uint16_t port, const EthernetConnectDetail& detail,
+                                   TextLookup lookup = {});
 
 // The question before Load or Disconnect throws away edits that were not saved; `pages` names
 // the pages that hold them.
@@ -62,7 +63,8 @@ inline constexpr std::string_view kDiscardBeforeLoad = QT_TRANSLATE_NOOP(
     "OperatorTexts", "Load the configuration from the device again and lose them?");
 inline constexpr std::string_view kDiscardBeforeDisconnect =
     QT_TRANSLATE_NOOP("OperatorTexts", "Disconnect and lose them?");
-std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action);
+std::string DiscardEditsQuestion(const std::vector<std::string>& pages, std::string_view action,
+                                 TextLookup lookup = {});
 // The same before the window closes or a firmware update starts, answered Save, Discard or
 // Cancel.
 inline constexpr std::string_view kSaveBeforeClose =
@@ -72,8 +74,8 @@ inline constexpr std::string_view kSaveBeforeFirmwareUpdate = QT_TRANSLATE_NOOP(
     "Save them to the device first? A save ends the connection: connect again for the update.");
 
 // The question before a save of settings that would cut the device off, one line per setting
-// saying what the device would do.
-std::string CutOffQuestion(const std::vector<std::string>& risks);
+// saying what the device would do (CutOffMessage, in the same language).
+std::string CutOffQuestion(const std::vector<std::string>& risks, TextLookup lookup = {});
 
 // The second line under "Load Failed" when the device ended the Ethernet session.
 inline constexpr std::string_view kConnectionEnded =
@@ -88,16 +90,13 @@ std::string_view FirmwareMessage(FirmwareResult result);
 // `blocksSent` counts the blocks sent (the last one sent is block `blocksSent`, counted from
 // 1) of `blocksTotal`.
 std::string FirmwareResultMessage(FirmwareResult result, std::uint32_t blocksSent,
-                                  std::uint32_t blocksTotal);
+                                  std::uint32_t blocksTotal, TextLookup lookup = {});
 // What the operator does once the download waits for the boot loader, for the command line
-// ("Turn ON the power of the product, or press the RESET button.") and as the last step of the
-// window's procedure ("3.turn ON ...").
-inline constexpr std::string_view kPowerOnOrReset =
-    QT_TRANSLATE_NOOP("OperatorTexts", "the power of the product, or press the RESET button.");
-std::string PowerOnInstruction();  // "Turn ON " + kPowerOnOrReset
-// The firmware dialog's procedure, its warning while the download runs, and its question when
-// it is closed during one.
-std::string FirmwareProcedure();
+// ("Turn ON the power of the product, or press the RESET button.").
+std::string PowerOnInstruction(TextLookup lookup = {});
+// The firmware dialog's procedure (the same as its last step), its warning while the download
+// runs, and its question when it is closed during one.
+std::string FirmwareProcedure(TextLookup lookup = {});
 inline constexpr std::string_view kFirmwareWarning = QT_TRANSLATE_NOOP(
     "OperatorTexts",
     "WARNING!! Please do not turn off\nthe power during the update.\n(product may be damaged.)");
@@ -112,7 +111,7 @@ inline constexpr std::string_view kDeviceCodePageWanted = QT_TRANSLATE_NOOP(
 
 // A setting that would cut the device off (app/CutOffCheck.h): the setting, then what the
 // device would do with it.
-std::string CutOffMessage(const CutOffRisk& risk);
+std::string CutOffMessage(const CutOffRisk& risk, TextLookup lookup = {});
 // What the command line adds to those: how to send them all the same.
 inline constexpr std::string_view kCutOffForce =
     QT_TRANSLATE_NOOP("OperatorTexts", "nothing was sent; give --force to send it all the same");
@@ -140,19 +139,19 @@ inline constexpr std::string_view kConfigCompatibility =
 // warning first when the file is of a related model, then the failure, if any. A file that
 // was refused or could not be read adds why on a line of its own (the system's reason, the
 // parser's account, or what in the document was refused).
-std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result);
+std::vector<std::string> ConfigLoadMessages(const ConfigLoadResult& result, TextLookup lookup = {});
 
 // The messages for a file ReadConfigFileBytes refused (none when it was read): the same an
 // import of it shows, for a command that checks the file before it connects.
-std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file);
+std::vector<std::string> ConfigFileReadMessages(const ConfigFileRead& file, TextLookup lookup = {});
 
 // "path: why" for a file ReadConfigFileBytes refused (the system's reason, not a regular file,
 // over the limit); empty when it was read.
-std::string FileRefusal(const ConfigFileRead& file);
+std::string FileRefusal(const ConfigFileRead& file, TextLookup lookup = {});
 
 // The message of a failed export, with the system's reason on a second line; empty when the
 // file was written.
-std::string ConfigSaveMessage(const ConfigSaveResult& result);
+std::string ConfigSaveMessage(const ConfigSaveResult& result, TextLookup lookup = {});
 
 // The window's status line: the connected device, and the last operation's result with its
 // time ("Saved 14:02:11"); the hint in the window's lower half before anything is connected.
@@ -168,19 +167,20 @@ inline constexpr std::string_view kDisconnected =
 inline constexpr std::string_view kFirmwareUpdateNotRun =
     QT_TRANSLATE_NOOP("OperatorTexts", "Firmware update not run");
 // "Search: 2 devices found", "Search: no device answered".
-std::string SearchResult(std::size_t devices);
+std::string SearchResult(std::size_t devices, TextLookup lookup = {});
 // A click or key press while an operation holds the window's input.
 inline constexpr std::string_view kBusyRefused =
     QT_TRANSLATE_NOOP("OperatorTexts", "Busy: wait until the running operation has ended");
 // "QVL-VKT-A2704 at 192.168.0.1 (Ethernet)", "QVL-VKT-A2704 on /dev/ttyUSB0 (Serial)".
-std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial);
+std::string ConnectedDevice(std::string_view model, std::string_view where, bool serial,
+                            TextLookup lookup = {});
 // How the device summary names the link: "Ethernet 192.168.0.1:23", "Serial /dev/ttyUSB0".
-std::string LinkName(std::string_view where, bool serial);
-// "Saved 14:02:11": a result and the time it came.
-std::string ResultAt(std::string_view result, std::string_view time);
+std::string LinkName(std::string_view where, bool serial, TextLookup lookup = {});
+// "Saved 14:02:11": a result (one of the texts above, looked up) and the time it came.
+std::string ResultAt(std::string_view result, std::string_view time, TextLookup lookup = {});
 // The results of an export and an import on the product page.
-std::string ExportedTo(std::string_view path);
-std::string ImportedFrom(std::string_view path);
+std::string ExportedTo(std::string_view path, TextLookup lookup = {});
+std::string ImportedFrom(std::string_view path, TextLookup lookup = {});
 
 // Applying one configuration to many devices (`apply`): each device's status and the reasons
 // a device fails.
@@ -218,19 +218,19 @@ std::string DifferentModels(std::string_view a, std::string_view b);
 // The configuration history (app/history): a save that could not be recorded is not sent;
 // what the command line adds to say how to go on without it; a save the device took but the
 // history could not record; a version restored onto a device it was not taken from.
-std::string HistoryRefusal(std::string_view why);
+std::string HistoryRefusal(std::string_view why, TextLookup lookup = {});
 // A fleet command's --report file could not be written.
-std::string ReportNotWritten(std::string_view why);
+std::string ReportNotWritten(std::string_view why, TextLookup lookup = {});
 inline constexpr std::string_view kNoHistoryHint = QT_TRANSLATE_NOOP(
     "OperatorTexts", "to save without recording it in the history, give --no-history");
-std::string HistoryAfterSaveFailure(std::string_view why);
+std::string HistoryAfterSaveFailure(std::string_view why, TextLookup lookup = {});
 // The window's question when the history cannot be written: save without it?
-std::string SaveWithoutHistoryQuestion(std::string_view why);
+std::string SaveWithoutHistoryQuestion(std::string_view why, TextLookup lookup = {});
 std::string OtherDeviceVersion(std::string_view versionMac, std::string_view deviceMac);
 // `history`, `restore` and `backup`: a history that cannot be opened, and a device it does not
 // hold.
 std::string HistoryUnavailable(std::string_view why);
-std::string DeviceNotInHistory(std::string_view mac);
+std::string DeviceNotInHistory(std::string_view mac, TextLookup lookup = {});
 
 // Why the window's --demo does not start on Windows.
 inline constexpr std::string_view kDemoNeedsLinux = QT_TRANSLATE_NOOP(

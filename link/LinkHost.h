@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "link/codec/FoundDevice.h"
+#include "model/TextLookup.h"
 
 namespace tunewise {
 
@@ -34,6 +35,9 @@ class LinkHost {
     virtual std::optional<std::string> AskPassword() = 0;
     // Every fixed pause of the protocols goes through here.
     virtual void Pause(int milliseconds) = 0;
+    // The language the operator reads what ShowMessage shows in: the link looks up each of
+    // its texts before it joins a value to it. As written unless the host says otherwise.
+    virtual TextLookup Lookup() const { return {}; }
 };
 
 }  // namespace tunewise

@@ -1,57 +1,68 @@
 // The operator texts of the link: every message the link shows through its host, and the
 // ones a front end also needs when it opens a port on its own (the firmware download). The
-// front ends' own texts are in app/OperatorTexts.h.
+// front ends' own texts are in app/OperatorTexts.h. Each is marked for the translation tools
+// in the front ends' one context; the link shows them in the language of its host
+// (LinkHost::Lookup), looking each text up before a value joins it.
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
+#include "model/TextLookup.h"
 #include "model/ToolSettings.h"
 
 namespace tunewise::texts {
 
-inline constexpr std::string_view kSerialPortInUse = "Error! Serial port is in use.";
-inline constexpr std::string_view kSerialPortMissing = "Error! Serial port does not exist.";
+inline constexpr std::string_view kSerialPortInUse =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! Serial port is in use.");
+inline constexpr std::string_view kSerialPortMissing =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! Serial port does not exist.");
 
 // The transcript's file could not be opened; its reason follows on a second line.
-inline constexpr std::string_view kTranscriptFailed =
-    "The session transcript cannot be written; the session goes on without it.";
+inline constexpr std::string_view kTranscriptFailed = QT_TRANSLATE_NOOP(
+    "OperatorTexts", "The session transcript cannot be written; the session goes on without it.");
 
 // Serial configuration protocol.
-inline constexpr std::string_view kSerialNoResponse =
+inline constexpr std::string_view kSerialNoResponse = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
     "No response from the device.\n\n  ** Check Point\n  -Check the power input\n  -Check the "
-    "communication terminal\n  -Connect after the restart of device.";
-inline constexpr std::string_view kSerialHandshakeFailed = "Connect after the restart of device.";
+    "communication terminal\n  -Connect after the restart of device.");
+inline constexpr std::string_view kSerialHandshakeFailed =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Connect after the restart of device.");
 inline constexpr std::string_view kSerialLoadProductTimeout =
-    "Error! [Load product] receive timeout. (serial)";
-// printf patterns: the expected, then the received sequence word.
-inline constexpr const char* kSerialLoadProductSequence =
-    "Error! [Load product] receive seq error.\n(%x/%x)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load product] receive timeout. (serial)");
+// The expected (%1), then the received sequence word (%2), in hexadecimal.
+inline constexpr std::string_view kSerialLoadProductSequence =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load product] receive seq error.\n(%1/%2)");
 inline constexpr std::string_view kSerialLoadConfigTimeout =
-    "Error! [Load config] receive timeout.(serial)";
-inline constexpr const char* kSerialLoadConfigSequence =
-    "Error! [Load config] receive seq error.\n(%x/%x)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load config] receive timeout.(serial)");
+inline constexpr std::string_view kSerialLoadConfigSequence =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load config] receive seq error.\n(%1/%2)");
 inline constexpr std::string_view kSerialSaveTimeout =
-    "Error! [Save config] send timeout. (Serial)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Save config] send timeout. (Serial)");
 
 // Ethernet configuration session.
-inline constexpr std::string_view kEthernetConnectFailed = "Error! Ethernet connect failed";
-inline constexpr std::string_view kEthernetConnectTimeout = "Ethernet connect timeout.";
-inline constexpr std::string_view kEthernetNoLoginAnswer = "Error! Ethernet receive data timeout";
+inline constexpr std::string_view kEthernetConnectFailed =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! Ethernet connect failed");
+inline constexpr std::string_view kEthernetConnectTimeout =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Ethernet connect timeout.");
+inline constexpr std::string_view kEthernetNoLoginAnswer =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! Ethernet receive data timeout");
 inline constexpr std::string_view kEthernetLoadProductTimeout =
-    "Error! [Load product] receive timeout. (Ethernet)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load product] receive timeout. (Ethernet)");
 inline constexpr std::string_view kEthernetLoadProductFrameError =
-    "Error! [Load product] receive frame error.(Ethernet)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load product] receive frame error.(Ethernet)");
 inline constexpr std::string_view kEthernetLoadConfigTimeout =
-    "Error! [Load config] receive timeout. (Ethernet)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load config] receive timeout. (Ethernet)");
 inline constexpr std::string_view kEthernetLoadConfigFrameError =
-    "Error! [Load config] receive frame error. (Ethernet)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load config] receive frame error. (Ethernet)");
 inline constexpr std::string_view kEthernetSaveTimeout =
-    "Error! [Save config] send timeout. (Ethernet)";
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Save config] send timeout. (Ethernet)");
 
 // Both links: a configuration of more frames than a configuration has.
-inline constexpr std::string_view kLoadConfigFrameSize = "Error! [Load config] receive frame size.";
+inline constexpr std::string_view kLoadConfigFrameSize =
+    QT_TRANSLATE_NOOP("OperatorTexts", "Error! [Load config] receive frame size.");
 
 // A device the tool does not configure (link/codec/ProductIdentity.h), as each link words it.
 struct ProductRefusalTexts {
@@ -60,14 +71,16 @@ struct ProductRefusalTexts {
     std::string_view firmwareNotSupported;  // the maker's web address follows
 };
 inline constexpr ProductRefusalTexts kSerialProductRefusal = {
-    "Not supported product.\n (Unknown Company.)",
-    "Not supported product.\n (Unknown Product.)",
-    "Not supported firmware version.\nPlease, using the updated program.\n\n",
+    QT_TRANSLATE_NOOP("OperatorTexts", "Not supported product.\n (Unknown Company.)"),
+    QT_TRANSLATE_NOOP("OperatorTexts", "Not supported product.\n (Unknown Product.)"),
+    QT_TRANSLATE_NOOP("OperatorTexts",
+                      "Not supported firmware version.\nPlease, using the updated program.\n\n"),
 };
 inline constexpr ProductRefusalTexts kEthernetProductRefusal = {
-    "not supported product.\n (Unknown company.)",
-    "not supported product.\n (Unknown Product.)",
-    "Not supported Firmware Version.\nPlease, using the updated program.\n\n",
+    QT_TRANSLATE_NOOP("OperatorTexts", "not supported product.\n (Unknown company.)"),
+    QT_TRANSLATE_NOOP("OperatorTexts", "not supported product.\n (Unknown Product.)"),
+    QT_TRANSLATE_NOOP("OperatorTexts",
+                      "Not supported Firmware Version.\nPlease, using the updated program.\n\n"),
 };
 
 // How long the operation may last, for the texts below: "30 s", "1.5 s".
@@ -84,13 +97,16 @@ inline std::string LimitSeconds(std::chrono::milliseconds limit) {
 
 // The second line of an operation's time-out message when the operation's time limit
 // (LinkOptions::operationTimeLimit) ended it.
-inline std::string TimeLimitReached(std::chrono::milliseconds limit) {
-    return "The device did not finish within " + LimitSeconds(limit) + ".";
+inline std::string TimeLimitReached(std::chrono::milliseconds limit, TextLookup lookup = {}) {
+    return FillIn(
+        lookup(QT_TRANSLATE_NOOP("OperatorTexts", "The device did not finish within %1.")),
+        {LimitSeconds(limit)});
 }
 
 // The same as the reason of a failed Ethernet connect, for the front ends' own message.
-inline std::string TimeLimitReason(std::chrono::milliseconds limit) {
-    return "the device did not finish within " + LimitSeconds(limit);
+inline std::string TimeLimitReason(std::chrono::milliseconds limit, TextLookup lookup = {}) {
+    return FillIn(lookup(QT_TRANSLATE_NOOP("OperatorTexts", "the device did not finish within %1")),
+                  {LimitSeconds(limit)});
 }
 
 // Stands for the password in the session transcript, whatever its length.

@@ -28,6 +28,11 @@ void SerialDataRelay::Pause(int milliseconds) {
     }
 }
 
+TextLookup SerialDataRelay::Lookup() const {
+    const LinkHost* target = target_.load();
+    return target != nullptr ? target->Lookup() : TextLookup{};
+}
+
 std::uint64_t SerialDataRelay::Generation() const {
     std::lock_guard lock(mutex_);
     return generation_;

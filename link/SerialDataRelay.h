@@ -21,6 +21,7 @@ class SerialDataRelay : public LinkHost {
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
+    TextLookup Lookup() const override;
 
     // A count that moves on with every received burst and every Wake.
     std::uint64_t Generation() const;

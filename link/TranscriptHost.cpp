@@ -30,4 +30,8 @@ void TranscriptHost::Pause(int milliseconds) {
         target_->Pause(milliseconds);
 }
 
+TextLookup TranscriptHost::Lookup() const {
+    return target_ != nullptr ? target_->Lookup() : TextLookup{};
+}
+
 }  // namespace tunewise

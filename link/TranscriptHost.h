@@ -19,6 +19,7 @@ class TranscriptHost : public LinkHost {
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
+    TextLookup Lookup() const override;
 
   private:
     Transcript& transcript_;

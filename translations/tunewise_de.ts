@@ -94,10 +94,6 @@ Gerät startet neu...</translation>
         <translation>Update fehlgeschlagen.</translation>
     </message>
     <message>
-        <source>the power of the product, or press the RESET button.</source>
-        <translation>die Stromversorgung des Produkts ein oder drücken Sie die RESET-Taste.</translation>
-    </message>
-    <message>
         <source>WARNING!! Please do not turn off
 the power during the update.
 (product may be damaged.)</source>
@@ -286,6 +282,346 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     <message>
         <source>2.Press the [Run] button.</source>
         <translation>2.Die Schaltfläche [Starten] drücken.</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation>größer als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>the encoding &quot;%1&quot; cannot be read (UTF-8, UTF-16, ISO-8859-1 and windows-1252 can)</source>
+        <translation>die Codierung „%1“ kann nicht gelesen werden (UTF-8, UTF-16, ISO-8859-1 und windows-1252 schon)</translation>
+    </message>
+    <message>
+        <source>declares a document type (DTD), which a configuration file never has</source>
+        <translation>deklariert einen Dokumenttyp (DTD), den eine Konfigurationsdatei nie hat</translation>
+    </message>
+    <message>
+        <source>refers to an entity that is not declared: %1</source>
+        <translation>verweist auf eine nicht deklarierte Entität: %1</translation>
+    </message>
+    <message>
+        <source>%1: the text is not valid %2, the encoding the file is read in</source>
+        <translation>%1: der Text ist kein gültiges %2, die Codierung, in der die Datei gelesen wird</translation>
+    </message>
+    <message>
+        <source>%1: the text holds a character the device&apos;s code page does not have</source>
+        <translation>%1: der Text enthält ein Zeichen, das die Codepage des Geräts nicht hat</translation>
+    </message>
+    <message>
+        <source>%1: the text holds &amp;#0;, a NUL character, which would end it there</source>
+        <translation>%1: der Text enthält &amp;#0;, ein NUL-Zeichen, das ihn dort beenden würde</translation>
+    </message>
+    <message>
+        <source>the device answered with %1 bytes instead of its greeting</source>
+        <translation>das Gerät antwortete mit %1 Bytes statt mit seiner Begrüßung</translation>
+    </message>
+    <message>
+        <source>%1: %2. Check the address and that the device is on, then connect again.</source>
+        <translation>%1: %2. Adresse prüfen und ob das Gerät eingeschaltet ist, dann erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>The device refused the password: connect again with the device&apos;s password.</source>
+        <translation>Das Gerät hat das Passwort abgelehnt: mit dem Passwort des Geräts erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>%1: the device did not ask for the password. Connect again.</source>
+        <translation>%1: das Gerät hat nicht nach dem Passwort gefragt. Bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>%1: the device did not ask for the password (%2). Connect again.</source>
+        <translation>%1: das Gerät hat nicht nach dem Passwort gefragt (%2). Bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>%1: the device did not answer the password. Connect again.</source>
+        <translation>%1: das Gerät hat auf das Passwort nicht geantwortet. Bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s product information did not arrive. Connect again.</source>
+        <translation>Die Produktinformationen des Geräts sind nicht angekommen. Bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s configuration did not arrive. Connect again.</source>
+        <translation>Die Konfiguration des Geräts ist nicht angekommen. Bitte erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>This tool does not configure that device.</source>
+        <translation>Dieses Programm konfiguriert dieses Gerät nicht.</translation>
+    </message>
+    <message>
+        <source>Edits on %1 have not been saved.</source>
+        <translation>Änderungen in %1 wurden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Saving this configuration would cut the device off:</source>
+        <translation>Das Speichern dieser Konfiguration würde das Gerät unerreichbar machen:</translation>
+    </message>
+    <message>
+        <source>Save it anyway?</source>
+        <translation>Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Search: no device answered</source>
+        <translation>Suche: kein Gerät hat geantwortet</translation>
+    </message>
+    <message>
+        <source>Search: %1 device found</source>
+        <translation>Suche: %1 Gerät gefunden</translation>
+    </message>
+    <message>
+        <source>Search: %1 devices found</source>
+        <translation>Suche: %1 Geräte gefunden</translation>
+    </message>
+    <message>
+        <source>There was no firmware image to send: choose an image, then Run.</source>
+        <translation>Es gab kein Firmware-Image zum Senden: ein Image wählen, dann Starten.</translation>
+    </message>
+    <message>
+        <source>The serial port closed: check the adapter and the cable, then Run again.</source>
+        <translation>Die serielle Schnittstelle wurde geschlossen: Adapter und Kabel prüfen, dann erneut Starten.</translation>
+    </message>
+    <message>
+        <source>No ready signal from the boot loader: check the cable, restart the device into its boot loader, then Run again.</source>
+        <translation>Kein Bereitschaftssignal vom Bootloader: Kabel prüfen, das Gerät in seinem Bootloader neu starten, dann erneut Starten.</translation>
+    </message>
+    <message>
+        <source>The boot loader did not answer block %1 of %2: Run again.</source>
+        <translation>Der Bootloader hat auf Block %1 von %2 nicht geantwortet: erneut Starten.</translation>
+    </message>
+    <message>
+        <source>The boot loader refused block %1 of %2: Run again.</source>
+        <translation>Der Bootloader hat Block %1 von %2 abgelehnt: erneut Starten.</translation>
+    </message>
+    <message>
+        <source>The update was stopped before the first block: Run it again before using the device.</source>
+        <translation>Das Update wurde vor dem ersten Block abgebrochen: vor dem Einsatz des Geräts erneut Starten.</translation>
+    </message>
+    <message>
+        <source>The update was stopped after block %1 of %2: Run it again before using the device.</source>
+        <translation>Das Update wurde nach Block %1 von %2 abgebrochen: vor dem Einsatz des Geräts erneut Starten.</translation>
+    </message>
+    <message>
+        <source>Another update was running: wait for it to end.</source>
+        <translation>Ein anderes Update lief: warten, bis es beendet ist.</translation>
+    </message>
+    <message>
+        <source>the device would have no address and answer nobody over Ethernet</source>
+        <translation>das Gerät hätte keine Adresse und würde über Ethernet niemandem antworten</translation>
+    </message>
+    <message>
+        <source>a broadcast address; the device would take it and answer nobody over Ethernet</source>
+        <translation>eine Broadcast-Adresse; das Gerät würde sie übernehmen und über Ethernet niemandem antworten</translation>
+    </message>
+    <message>
+        <source>a multicast address; the device would take it and answer nobody over Ethernet</source>
+        <translation>eine Multicast-Adresse; das Gerät würde sie übernehmen und über Ethernet niemandem antworten</translation>
+    </message>
+    <message>
+        <source>not a subnet mask; the device would reach no network with it</source>
+        <translation>keine Subnetzmaske; das Gerät würde damit kein Netz erreichen</translation>
+    </message>
+    <message>
+        <source>sent over Ethernet, the device would refuse every later Ethernet session (only its serial port could configure it again)</source>
+        <translation>über Ethernet gesendet, würde das Gerät jede spätere Ethernet-Sitzung ablehnen (nur über seine serielle Schnittstelle wäre es wieder zu konfigurieren)</translation>
+    </message>
+    <message>
+        <source>%1 on %2 (Serial)</source>
+        <translation>%1 an %2 (seriell)</translation>
+    </message>
+    <message>
+        <source>%1 at %2 (Ethernet)</source>
+        <translation>%1 unter %2 (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Serial %1</source>
+        <translation>Seriell %1</translation>
+    </message>
+    <message>
+        <source>Ethernet %1</source>
+        <translation>Ethernet %1</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportiert nach %1</translation>
+    </message>
+    <message>
+        <source>Imported from %1</source>
+        <translation>Importiert aus %1</translation>
+    </message>
+    <message>
+        <source>the report could not be written: %1</source>
+        <translation>der Bericht konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>nothing was saved: the configuration history could not be written (%1)</source>
+        <translation>es wurde nichts gespeichert: der Konfigurationsverlauf konnte nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>the device took the configuration, but the history could not record it (%1)</source>
+        <translation>das Gerät hat die Konfiguration übernommen, aber der Verlauf konnte sie nicht festhalten (%1)</translation>
+    </message>
+    <message>
+        <source>The configuration history could not be written (%1).
+Save to the device without recording it in the history?</source>
+        <translation>Der Konfigurationsverlauf konnte nicht geschrieben werden (%1).
+Ohne Eintrag in den Verlauf im Gerät speichern?</translation>
+    </message>
+    <message>
+        <source>the history holds no version of the device %1</source>
+        <translation>der Verlauf enthält keine Version des Geräts %1</translation>
+    </message>
+    <message>
+        <source>Turn ON the power of the product, or press the RESET button.</source>
+        <translation>Schalten Sie die Stromversorgung des Produkts ein oder drücken Sie die RESET-Taste.</translation>
+    </message>
+    <message>
+        <source>3.turn ON the power of the product, or press the RESET button.</source>
+        <translation>3.Die Stromversorgung des Produkts einschalten oder die RESET-Taste drücken.</translation>
+    </message>
+    <message>
+        <source>Error! Serial port is in use.</source>
+        <translation>Fehler! Die serielle Schnittstelle wird bereits verwendet.</translation>
+    </message>
+    <message>
+        <source>Error! Serial port does not exist.</source>
+        <translation>Fehler! Die serielle Schnittstelle existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The session transcript cannot be written; the session goes on without it.</source>
+        <translation>Das Sitzungsprotokoll kann nicht geschrieben werden; die Sitzung läuft ohne es weiter.</translation>
+    </message>
+    <message>
+        <source>No response from the device.
+
+  ** Check Point
+  -Check the power input
+  -Check the communication terminal
+  -Connect after the restart of device.</source>
+        <translation>Keine Antwort vom Gerät.
+
+  ** Prüfpunkte
+  -Stromversorgung prüfen
+  -Kommunikationsanschluss prüfen
+  -Nach einem Neustart des Geräts verbinden.</translation>
+    </message>
+    <message>
+        <source>Connect after the restart of device.</source>
+        <translation>Nach einem Neustart des Geräts verbinden.</translation>
+    </message>
+    <message>
+        <source>Error! [Load product] receive timeout. (serial)</source>
+        <translation>Fehler! [Produkt laden] Zeitüberschreitung beim Empfang. (seriell)</translation>
+    </message>
+    <message>
+        <source>Error! [Load product] receive seq error.
+(%1/%2)</source>
+        <translation>Fehler! [Produkt laden] Folgenummer falsch empfangen.
+(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Error! [Load config] receive timeout.(serial)</source>
+        <translation>Fehler! [Konfiguration laden] Zeitüberschreitung beim Empfang. (seriell)</translation>
+    </message>
+    <message>
+        <source>Error! [Load config] receive seq error.
+(%1/%2)</source>
+        <translation>Fehler! [Konfiguration laden] Folgenummer falsch empfangen.
+(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Error! [Save config] send timeout. (Serial)</source>
+        <translation>Fehler! [Konfiguration speichern] Zeitüberschreitung beim Senden. (seriell)</translation>
+    </message>
+    <message>
+        <source>Error! Ethernet connect failed</source>
+        <translation>Fehler! Ethernet-Verbindung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Ethernet connect timeout.</source>
+        <translation>Zeitüberschreitung beim Ethernet-Verbinden.</translation>
+    </message>
+    <message>
+        <source>Error! Ethernet receive data timeout</source>
+        <translation>Fehler! Zeitüberschreitung beim Empfang über Ethernet</translation>
+    </message>
+    <message>
+        <source>Error! [Load product] receive timeout. (Ethernet)</source>
+        <translation>Fehler! [Produkt laden] Zeitüberschreitung beim Empfang. (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Error! [Load product] receive frame error.(Ethernet)</source>
+        <translation>Fehler! [Produkt laden] fehlerhafter Rahmen empfangen. (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Error! [Load config] receive timeout. (Ethernet)</source>
+        <translation>Fehler! [Konfiguration laden] Zeitüberschreitung beim Empfang. (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Error! [Load config] receive frame error. (Ethernet)</source>
+        <translation>Fehler! [Konfiguration laden] fehlerhafter Rahmen empfangen. (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Error! [Save config] send timeout. (Ethernet)</source>
+        <translation>Fehler! [Konfiguration speichern] Zeitüberschreitung beim Senden. (Ethernet)</translation>
+    </message>
+    <message>
+        <source>Error! [Load config] receive frame size.</source>
+        <translation>Fehler! [Konfiguration laden] zu viele Rahmen empfangen.</translation>
+    </message>
+    <message>
+        <source>Not supported product.
+ (Unknown Company.)</source>
+        <translation>Nicht unterstütztes Produkt.
+ (Unbekannter Hersteller.)</translation>
+    </message>
+    <message>
+        <source>Not supported product.
+ (Unknown Product.)</source>
+        <translation>Nicht unterstütztes Produkt.
+ (Unbekanntes Produkt.)</translation>
+    </message>
+    <message>
+        <source>Not supported firmware version.
+Please, using the updated program.
+
+</source>
+        <translation>Nicht unterstützte Firmware-Version.
+Bitte verwenden Sie das aktualisierte Programm.
+
+</translation>
+    </message>
+    <message>
+        <source>not supported product.
+ (Unknown company.)</source>
+        <translation>Nicht unterstütztes Produkt.
+ (Unbekannter Hersteller.)</translation>
+    </message>
+    <message>
+        <source>not supported product.
+ (Unknown Product.)</source>
+        <translation>Nicht unterstütztes Produkt.
+ (Unbekanntes Produkt.)</translation>
+    </message>
+    <message>
+        <source>Not supported Firmware Version.
+Please, using the updated program.
+
+</source>
+        <translation>Nicht unterstützte Firmware-Version.
+Bitte verwenden Sie das aktualisierte Programm.
+
+</translation>
+    </message>
+    <message>
+        <source>The device did not finish within %1.</source>
+        <translation>Das Gerät ist nicht innerhalb von %1 fertig geworden.</translation>
+    </message>
+    <message>
+        <source>the device did not finish within %1</source>
+        <translation>das Gerät ist nicht innerhalb von %1 fertig geworden</translation>
     </message>
 </context>
 <context>

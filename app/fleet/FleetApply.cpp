@@ -323,7 +323,7 @@ std::vector<std::string> FileValueProblems(const ConfigFileCheck& file,
 }
 
 std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
-                                        const std::vector<TargetRow>& rows) {
+                                        const std::vector<TargetRow>& rows, TextLookup lookup) {
     std::vector<std::string> problems;
     const auto add = [&](std::string problem) {
         if (std::find(problems.begin(), problems.end(), problem) == problems.end())
@@ -339,7 +339,8 @@ std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
             const bool ownValue = std::any_of(
                 row.values.Values().begin(), row.values.Values().end(),
                 [&](const FieldAssignment& value) { return value.ref.field->key == risk.key; });
-            add((ownValue ? row.addressText + ": " : std::string()) + texts::CutOffMessage(risk));
+            add((ownValue ? row.addressText + ": " : std::string()) +
+                texts::CutOffMessage(risk, lookup));
         }
     }
     return problems;
@@ -347,7 +348,7 @@ std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
 
 FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& fileName,
                             const TargetsFile& targets, const std::string& targetsName,
-                            const std::string& codePage) {
+                            const std::string& codePage, TextLookup lookup) {
     FleetRunCheck check;
     for (const std::string& message : file.messages)
         check.problems.push_back(fileName + ": " + message);
@@ -363,7 +364,7 @@ FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& file
             check.problems.push_back(fileName + ": " + problem);
     }
     if (check.problems.empty())
-        check.cutOffs = CutOffProblems(file, targets.Rows());
+        check.cutOffs = CutOffProblems(file, targets.Rows(), lookup);
     return check;
 }
 

@@ -24,6 +24,7 @@
 #include "configfile/ConfigFileSource.h"
 #include "link/CommTools.h"
 #include "model/ProductDataStruct.h"
+#include "model/TextLookup.h"
 
 namespace tunewise {
 
@@ -116,22 +117,23 @@ std::vector<std::string> FileValueProblems(const ConfigFileCheck& file,
                                            const std::string& codePage);
 
 // The settings of the file and of each row that would cut a device off (app/CutOffCheck.h),
-// each worded once: a row's own value after the row's address.
+// each worded once (in the language `lookup` looks the texts up in): a row's own value after
+// the row's address.
 std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
-                                        const std::vector<TargetRow>& rows);
+                                        const std::vector<TargetRow>& rows, TextLookup lookup = {});
 
 // Everything both front ends check of a run before any device is touched, each problem after
 // the name of what it is in: the file's own problems, the targets' (`targetsName`: the CSV
 // file, or the window's table), two rows that would give two devices one new address, and
 // values of the file a device would not store as given. Any of these: nothing may be sent.
 // When there is none, `cutOffs` lists the settings that would cut devices off, which the
-// operator must allow first.
+// operator must allow first (in the language of `lookup`).
 struct FleetRunCheck {
     std::vector<std::string> problems;
     std::vector<std::string> cutOffs;
 };
 FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& fileName,
                             const TargetsFile& targets, const std::string& targetsName,
-                            const std::string& codePage);
+                            const std::string& codePage, TextLookup lookup = {});
 
 }  // namespace tunewise

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,13 @@ constexpr int kSyncPauseMs = 100;
 constexpr int kFollowUpPauseMs = 50;
 constexpr int kMoreChecks = 50;
 constexpr int kMoreCheckPauseMs = 10;
+
+// A sequence word as the operator is shown it: hexadecimal, small letters, no prefix.
+std::string Hexadecimal(std::uint32_t value) {
+    std::array<char, 8> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+    return std::string(digits.data(), end);
+}
 
 std::string SerialReceivedHeading(const TransferStep& step) {
     const std::string what = step.frame
@@ -150,8 +158,8 @@ SerialConnectResult SerialSession::RunConnect(const std::string& portName, std::
         return SerialConnectResult::NotInitialised;
     passwordWatch_.Reset();
     if (port_.OpenPort(portName, speed) != 1) {
-        std::string text(port_.LastOpenFoundNoPort() ? texts::kSerialPortMissing
-                                                     : texts::kSerialPortInUse);
+        std::string text = context_.host->Lookup()(
+            port_.LastOpenFoundNoPort() ? texts::kSerialPortMissing : texts::kSerialPortInUse);
         if (!port_.LastError().empty())
             text += "\n" + port_.LastError();
         context_.host->ShowMessage(text);
@@ -165,7 +173,7 @@ SerialConnectResult SerialSession::RunConnect(const std::string& portName, std::
         return SerialConnectResult::NoResponse;
     }
     if (handshake != HandshakeResult::Done) {
-        context_.host->ShowMessage(std::string(texts::kSerialHandshakeFailed));
+        context_.host->ShowMessage(context_.host->Lookup()(texts::kSerialHandshakeFailed));
         return SerialConnectResult::HandshakeFailed;
     }
     switch (ReportProductIdentity(context_.record, *context_.host, texts::kSerialProductRefusal)) {
@@ -368,16 +376,14 @@ TransferResult SerialSession::RunTransfer(ConfigTransfer& transfer,
                         // time limit to tell.
                         context_.host->ShowMessage(context_.TimedOut(frameTexts.timeout));
                         break;
-                    case TransferFailure::SequenceError: {
-                        char text[128];
-                        std::snprintf(text, sizeof text, frameTexts.sequence,
-                                      static_cast<unsigned>(step.expectedSeq),
-                                      static_cast<unsigned>(step.receivedSeq));
-                        context_.host->ShowMessage(text);
+                    case TransferFailure::SequenceError:
+                        context_.host->ShowMessage(
+                            FillIn(context_.host->Lookup()(frameTexts.sequence),
+                                   {Hexadecimal(step.expectedSeq), Hexadecimal(step.receivedSeq)}));
                         break;
-                    }
                     case TransferFailure::TooManyFrames:
-                        context_.host->ShowMessage(std::string(texts::kLoadConfigFrameSize));
+                        context_.host->ShowMessage(
+                            context_.host->Lookup()(texts::kLoadConfigFrameSize));
                         break;
                     case TransferFailure::BadCrc:   // a damaged frame: not a word
                     case TransferFailure::Refused:  // the device said why, if at all

@@ -72,7 +72,7 @@ class SerialSession {
   private:
     struct TransferTexts {
         std::string_view timeout;
-        const char* sequence = nullptr;  // printf pattern: expected, then received sequence word
+        std::string_view sequence = {};  // %1 the expected, %2 the received sequence word
     };
     // Drives a transfer on the line to its end; shows the operator its failure.
     TransferResult RunTransfer(ConfigTransfer& transfer, const TransferTexts& texts);

@@ -7,30 +7,32 @@ SessionContext::SessionContext(ProductDataStruct& record_, const LinkOptions& op
 
 void SessionContext::ReportTranscriptFailure(LinkHost& to) {
     if (!transcript.Error().empty() && !transcriptFailureShown_.exchange(true))
-        to.ShowMessage(std::string(texts::kTranscriptFailed) + "\n" + transcript.Error());
+        to.ShowMessage(to.Lookup()(texts::kTranscriptFailed) + "\n" + transcript.Error());
 }
 
 std::string SessionContext::TimedOut(std::string_view message) const {
-    std::string text(message);
+    const TextLookup lookup = host != nullptr ? host->Lookup() : TextLookup{};
+    std::string text = lookup(message);
     if (deadline.Passed())
-        text += "\n" + texts::TimeLimitReached(deadline.Limit());
+        text += "\n" + texts::TimeLimitReached(deadline.Limit(), lookup);
     return text;
 }
 
 ProductIdentity ReportProductIdentity(const ProductDataStruct& record, LinkHost& host,
                                       const texts::ProductRefusalTexts& refusal) {
     const ProductIdentity identity = CheckProductIdentity(record);
+    const TextLookup lookup = host.Lookup();
     switch (identity) {
         case ProductIdentity::Supported:
             break;
         case ProductIdentity::UnknownCompany:
-            host.ShowMessage(std::string(refusal.unknownCompany));
+            host.ShowMessage(lookup(refusal.unknownCompany));
             break;
         case ProductIdentity::UnknownProduct:
-            host.ShowMessage(std::string(refusal.unknownProduct));
+            host.ShowMessage(lookup(refusal.unknownProduct));
             break;
         case ProductIdentity::FirmwareNotSupported:
-            host.ShowMessage(std::string(refusal.firmwareNotSupported) +
+            host.ShowMessage(lookup(refusal.firmwareNotSupported) +
                              std::string(settings::kMakerWebAddress));
             break;
     }

@@ -27,9 +27,10 @@ constexpr std::size_t kMinGreeting = 26;
 constexpr int kGreetingIdlePasses = 12;
 constexpr int kLoginIdlePasses = 22;
 
-// A message with the system's reason for it on a second line, when there is one.
-std::string WithReason(std::string_view message, const std::string& reason) {
-    std::string text(message);
+// A message in the host's language with the system's reason for it on a second line, when
+// there is one.
+std::string WithReason(TextLookup lookup, std::string_view message, const std::string& reason) {
+    std::string text = lookup(message);
     if (!reason.empty())
         text += "\n" + reason;
     return text;
@@ -39,11 +40,11 @@ std::string SystemReason(int error) {
     return error == 0 ? std::string() : std::string(SystemErrorText(error));
 }
 
-// A time-out message, with the time limit on a second line when that ended the wait.
-std::string WithTimeLimit(std::string_view message, const OperationDeadline& deadline) {
-    std::string text(message);
+// A time-out message (in the host's language already), with the time limit on a second line
+// when that ended the wait.
+std::string WithTimeLimit(TextLookup lookup, std::string text, const OperationDeadline& deadline) {
     if (deadline.Passed())
-        text += "\n" + texts::TimeLimitReached(deadline.Limit());
+        text += "\n" + texts::TimeLimitReached(deadline.Limit(), lookup);
     return text;
 }
 
@@ -194,7 +195,7 @@ EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
     std::string why;
     if (socket_.Connect(address, context_.options.tcpPort, why) != 0) {
         connectDetail_.reason = why;
-        host.ShowMessage(WithReason(texts::kEthernetConnectFailed, why));
+        host.ShowMessage(WithReason(host.Lookup(), texts::kEthernetConnectFailed, why));
         socket_.Close();
         return EthernetConnectResult::ConnectFailed;
     }
@@ -220,9 +221,11 @@ EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
         const int failure = socket_.Connecting() ? TcpStream::TimedOutError() : socket_.Failure();
         connectDetail_ = {SystemReason(failure), reply.Count()};
         if (failure == 0 && context_.deadline.Passed())
-            connectDetail_.reason = texts::TimeLimitReason(context_.deadline.Limit());
+            connectDetail_.reason =
+                texts::TimeLimitReason(context_.deadline.Limit(), host.Lookup());
         if (failure != 0)
-            host.ShowMessage(WithReason(texts::kEthernetConnectFailed, SystemReason(failure)));
+            host.ShowMessage(
+                WithReason(host.Lookup(), texts::kEthernetConnectFailed, SystemReason(failure)));
         socket_.Close();
         return EthernetConnectResult::NoGreeting;
     }
@@ -242,9 +245,10 @@ EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
     TranscribeLoginReply(context_.transcript, "password prompt", reply);
     if (prompt != PhaseEnd::Keyword) {
         connectDetail_.reason = SystemReason(socket_.Failure());
-        host.ShowMessage(WithTimeLimit(
-            WithReason(texts::kEthernetConnectTimeout, SystemReason(socket_.Failure())),
-            context_.deadline));
+        host.ShowMessage(WithTimeLimit(host.Lookup(),
+                                       WithReason(host.Lookup(), texts::kEthernetConnectTimeout,
+                                                  SystemReason(socket_.Failure())),
+                                       context_.deadline));
         socket_.Close();
         return EthernetConnectResult::NoPasswordPrompt;
     }
@@ -260,7 +264,8 @@ EthernetConnectResult TcpSession::RunConnect(const std::string& address) {
         case PhaseEnd::Refused:
             return EthernetConnectResult::PasswordRefused;
         case PhaseEnd::Silent:
-            host.ShowMessage(WithTimeLimit(texts::kEthernetNoLoginAnswer, context_.deadline));
+            host.ShowMessage(WithTimeLimit(
+                host.Lookup(), host.Lookup()(texts::kEthernetNoLoginAnswer), context_.deadline));
             socket_.Close();
             return EthernetConnectResult::NoLoginAnswer;
     }
@@ -405,13 +410,14 @@ TransferResult TcpSession::RunTransfer(ConfigTransfer& transfer, LinkHost& host,
                 switch (step.failure) {
                     case TransferFailure::Timeout:
                     case TransferFailure::ConnectionLost:
-                        host.ShowMessage(WithTimeLimit(timeout, context_.deadline));
+                        host.ShowMessage(WithTimeLimit(host.Lookup(), host.Lookup()(timeout),
+                                                       context_.deadline));
                         break;
                     case TransferFailure::BadCrc:
-                        host.ShowMessage(std::string(frameError));
+                        host.ShowMessage(host.Lookup()(frameError));
                         break;
                     case TransferFailure::TooManyFrames:
-                        host.ShowMessage(std::string(texts::kLoadConfigFrameSize));
+                        host.ShowMessage(host.Lookup()(texts::kLoadConfigFrameSize));
                         break;
                     case TransferFailure::SequenceError:
                         break;

@@ -1,19 +1,25 @@
-// Every text the window shows goes through the translation: under the pseudo-translation each
-// visible text of the main window, the four pages and the dialogs, and each message given to the
-// prompts, carries its frame; only device data and the product's name do not. And --lang.
+// Every text the window shows goes through the translation: under the
+// pseudo-translation each visible text of the main window, the four pages and
+// the dialogs, and each message given to the prompts, carries its frame; only
+// device data and the product's name do not. A message that joins texts with
+// values carries it on every line but a line that is only a value. And --lang.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <chrono>
 
 #include "DeviceWindowFixture.h"
 #include "PageTestSupport.h"
 #include "PseudoText.h"
 #include "WindowFixture.h"
 #include "app/OperatorTexts.h"
+#include "link/session/SessionContext.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
@@ -23,13 +29,17 @@
 #include "ui/pages/ProductInfo_Dlg.h"
 #include "ui/pages/SerialConf_Dlg.h"
 #include "ui/widgets/PortSelector.h"
+#include "ui/widgets/QtText.h"
+#include "ui/window/StatusLine.h"
 #include "ui/window/WindowLanguage.h"
+#include "ui/window/WindowLinkHost.h"
 #include "ui/window/WindowOptions.h"
 
 namespace tunewise::ui::test {
 namespace {
 
-// A catalogue (the pseudo-translation unless named) for as long as the object lives.
+// A catalogue (the pseudo-translation unless named) for as long as the object
+// lives.
 class ScopedLanguage {
   public:
     explicit ScopedLanguage(const QString& file = QStringLiteral(TUNEWISE_PSEUDO_CATALOGUE)) {
@@ -60,7 +70,8 @@ bool IsDeviceData(const QWidget* widget) {
            qobject_cast<const PortSelector*>(widget) != nullptr;
 }
 
-// Every text of `top` and its visible children that a person sees, and where it stands.
+// Every text of `top` and its visible children that a person sees, and where it
+// stands.
 std::vector<std::pair<std::string, QString>> VisibleTexts(QWidget* top) {
     std::vector<std::pair<std::string, QString>> texts;
     const auto add = [&](const QWidget* w, const char* what, const QString& text) {
@@ -155,8 +166,109 @@ TEST_F(TranslationTest, DialogsAndMessagesShowOnlyTranslatedTexts) {
     EXPECT_TRUE(IsPseudo(prompts.messages.back())) << prompts.messages.back().toStdString();
 }
 
-// Connected in German, the window shows every page's tab whole, however long the captions are
-// next to the English ones.
+// What of `line` is neither translated (framed by » and «, a frame within a frame where a
+// translated value fills a translated text) nor one of `values`.
+QString Untranslated(QString line, const QStringList& values) {
+    for (const QString& value : values)
+        line.remove(value);
+    static const QRegularExpression innermost(QStringLiteral("\u00BB[^\u00BB\u00AB]*\u00AB"));
+    for (qsizetype before = -1; before != line.size();) {
+        before = line.size();
+        line.remove(innermost);
+    }
+    return line;
+}
+
+// Every line of `message` is translated but for the values in it (an address, a
+// path, a time, the system's reason, and `values`): no word stands outside the
+// frame.
+void ExpectEveryLineTranslated(const QString& message, const QStringList& values = {}) {
+    for (const QString& line : message.split(QLatin1Char('\n')))
+        EXPECT_FALSE(HasWords(Untranslated(line, values)))
+            << '"' << line.toStdString() << "\" in \"" << message.toStdString() << '"';
+}
+
+class ComposedMessageTest : public DeviceWindowFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(pseudo_.Install()) << TUNEWISE_PSEUDO_CATALOGUE; }
+    ScopedLanguage pseudo_;
+};
+
+// What the window itself shows with values in it: the search's result, the
+// connected device, an export's result, the question before edits are lost.
+TEST_F(ComposedMessageTest, WindowShowsMessagesWithValuesTranslated) {
+    StartDevice();
+    Click(Control("searchButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(List()->rowCount(), 1, 5000);
+    Click(Control("searchButton"));
+    ExpectEveryLineTranslated(Status()->Result());
+
+    ConnectEthernet();
+    ASSERT_TRUE(window->Connected());
+    ExpectEveryLineTranslated(Status()->Device());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    prompts.saveAnswer = folder.filePath(QStringLiteral("QV2704-000001.xml"));
+    Click(Control("saveFileButton"));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].toStdString();
+    ExpectEveryLineTranslated(Status()->Result());
+    prompts.openAnswer = prompts.saveAnswer;
+    Click(Control("loadFileButton"));
+    ExpectEveryLineTranslated(Status()->Result());
+
+    EditDescription(QStringLiteral("edited"));
+    Click(Control("connectButton"));  // disconnect: the edits would be lost
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    ExpectEveryLineTranslated(prompts.questions[0]);
+}
+
+// The messages the window composes with the window's lookup, and a link's
+// time-out composed with the window's host's: each as the window shows it.
+TEST_F(ComposedMessageTest, MessagesComposedWithTheWindowsLookupAreTranslated) {
+    using namespace std::chrono_literals;
+    StartWindow();
+    ScriptedPrompts hostPrompts;
+    WindowLinkHost host(*window, hostPrompts, [](LinkMessage, const LinkPayload&) {});
+    ProductDataStruct record;
+    LinkOptions options;
+    SessionContext session(record, options);
+    session.transcriptHost.SetTarget(&host);
+    session.host = &session.transcriptHost;
+    session.deadline.Begin(0ms);  // over at once
+
+    const std::vector<std::string> risks = {
+        texts::CutOffMessage({CutOffKind::NoAddress, "ip", "0.0.0.0"}, Translated),
+        texts::CutOffMessage({CutOffKind::TelnetOff, "telnet", "0"}, Translated)};
+    const struct {
+        std::string message;
+        QStringList values;
+    } cases[] = {
+        {texts::CutOffQuestion(risks, Translated), {"ip 0.0.0.0", "telnet 0"}},
+        {texts::EthernetConnectMessage(EthernetConnectResult::ConnectFailed, "10.0.0.9", 23,
+                                       {"Connection refused", 0}, Translated),
+         {}},
+        {texts::EthernetConnectMessage(EthernetConnectResult::NoGreeting, "10.0.0.9", 23,
+                                       {texts::TimeLimitReason(30s, host.Lookup()), 0}, Translated),
+         {}},
+        {texts::FirmwareResultMessage(FirmwareResult::BlockRefused, 3, 40, Translated), {}},
+        {texts::FirmwareResultMessage(FirmwareResult::Stopped, 0, 40, Translated), {}},
+        {texts::SaveWithoutHistoryQuestion("disk full", Translated), {}},
+        {texts::FirmwareProcedure(Translated), {}},
+        {session.TimedOut(texts::kSerialNoResponse), {}},
+        {session.TimedOut(texts::kEthernetLoadConfigTimeout), {}},
+        {texts::ConfigSaveMessage({ConfigSaveStatus::WriteFailed, "/tmp/x.xml: Permission denied"},
+                                  Translated),
+         {QStringLiteral("/tmp/x.xml: Permission denied")}},
+    };
+    for (const auto& c : cases) {
+        const QString shown = Text(c.message);
+        ExpectEveryLineTranslated(shown, c.values);
+    }
+}
+
+// Connected in German, the window shows every page's tab whole, however long
+// the captions are next to the English ones.
 class GermanWindowTest : public DeviceWindowFixture {};
 
 TEST_F(GermanWindowTest, EveryPageTabShowsWhole) {

@@ -131,7 +131,7 @@ void FirmupDlg::InitDialog() {
     imageList_->addItem(tr(kFromFile));
     imageList_->setCurrentIndex(0);
     imageList_->setEnabled(true);
-    text_->setText(Text(texts::FirmwareProcedure()));
+    text_->setText(Text(texts::FirmwareProcedure(Translated)));
 
     run_->setEnabled(false);
     countdown = kStartCount;
@@ -230,10 +230,10 @@ void FirmupDlg::OnWatch() {
         return;
     }
     // A failure says which step failed on a second line.
-    const std::string text = result == kSuccess
-                                 ? std::string(texts::kUpdateSuccess)
-                                 : texts::FirmwareResultMessage(
-                                       linkResult_.load(), link_.BlocksSent(), link_.BlocksTotal());
+    const std::string text =
+        result == kSuccess ? std::string(texts::kUpdateSuccess)
+                           : texts::FirmwareResultMessage(linkResult_.load(), link_.BlocksSent(),
+                                                          link_.BlocksTotal(), Translated);
     const QString shown = Text(text);
     if (result == kSuccess)
         prompts_->ShowSuccess(this, shown);
@@ -245,7 +245,7 @@ void FirmupDlg::FinishDownload() {
     JoinWorker();  // the worker has set its result and is ending: no wait to speak of
     fwRunning = 0;
     watchTimer_.stop();
-    text_->setText(Text(texts::FirmwareProcedure()));
+    text_->setText(Text(texts::FirmwareProcedure(Translated)));
     // A full bar reads as success: after a failure it goes back to empty.
     progress_->setValue(fwResult.load() == kSuccess ? progress_->maximum() : 0);
     imageList_->setEnabled(true);

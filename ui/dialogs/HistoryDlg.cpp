@@ -118,7 +118,7 @@ void HistoryDlg::ShowVersions(HistoryResult<std::vector<DeviceVersion>> versions
     }
     versions_ = std::move(*versions);
     if (versions_.empty()) {
-        empty_->setText(Text(texts::DeviceNotInHistory(MacText(record_.GetMac()))));
+        empty_->setText(Text(texts::DeviceNotInHistory(MacText(record_.GetMac()), Translated)));
         return;
     }
     for (const DeviceVersion& entry : versions_) {

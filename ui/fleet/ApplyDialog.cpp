@@ -192,7 +192,7 @@ void ApplyDialog::ChooseTargets() {
         return;
     const ConfigFileRead read = ReadConfigFileBytes(path.toStdString(), kTargetsFileMaxBytes);
     if (!read.Ok()) {
-        prompts_.ShowMessage(this, Text(texts::FileRefusal(read)));
+        prompts_.ShowMessage(this, Text(texts::FileRefusal(read, Translated)));
         return;
     }
     const TargetsFile targets = TargetsFile::Parse(read.bytes, DeviceText(setup_.codePage));

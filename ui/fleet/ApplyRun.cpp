@@ -43,14 +43,14 @@ void ApplyDialog::Start(bool dryRun) {
     ConfigFileRead file = ReadConfigFileBytes(fileName);
     const ConfigFileCheck check = CheckConfigFile(file, setup_.codePage);
     const TargetsFile targets = TargetsFile::Parse(values_->Csv(), DeviceText(setup_.codePage));
-    const FleetRunCheck run =
-        CheckFleetRun(check, fileName, targets, tr("values").toStdString(), setup_.codePage);
+    const FleetRunCheck run = CheckFleetRun(check, fileName, targets, tr("values").toStdString(),
+                                            setup_.codePage, Translated);
     if (!run.problems.empty()) {
         ShowProblems(run.problems);
         return;
     }
     if (!dryRun && !run.cutOffs.empty() &&
-        !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(run.cutOffs))))
+        !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(run.cutOffs, Translated))))
         return;
     // The history every save records into, opened before any device is touched; when it
     // cannot be, the operator decides whether to save without it.
@@ -60,8 +60,8 @@ void ApplyDialog::Start(bool dryRun) {
         HistoryResult<HistoryStore> opened = HistoryStore::Open(*setup_.history, options);
         if (opened.Ok())
             history_.emplace(std::move(*opened));
-        else if (!prompts_.AskYesNo(this,
-                                    Text(texts::SaveWithoutHistoryQuestion(opened.Error().reason))))
+        else if (!prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(
+                                              opened.Error().reason, Translated))))
             return;
     }
     // One password for every device, asked once.
@@ -137,7 +137,7 @@ void ApplyDialog::SaveReport() {
     const bool ok = FleetApply::AllWell(reports_, verified_);
     QString why;
     if (!WriteReportFile(path, JsonDocument(FleetJson(reports_, ok)), why))
-        prompts_.ShowMessage(this, Text(texts::ReportNotWritten(why.toStdString())));
+        prompts_.ShowMessage(this, Text(texts::ReportNotWritten(why.toStdString(), Translated)));
 }
 
 bool ApplyDialog::MayClose() {

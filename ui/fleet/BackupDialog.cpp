@@ -77,7 +77,8 @@ bool BackupDialog::Start() {
         options.codePage = setup_.codePage;
         HistoryResult<HistoryStore> opened = HistoryStore::Open(*setup_.history, options);
         if (!opened.Ok()) {
-            prompts_.ShowMessage(this, Text(texts::HistoryRefusal(opened.Error().reason)));
+            prompts_.ShowMessage(this,
+                                 Text(texts::HistoryRefusal(opened.Error().reason, Translated)));
             return false;
         }
         history_.emplace(std::move(*opened));

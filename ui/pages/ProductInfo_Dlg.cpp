@@ -175,11 +175,11 @@ void ProductInfo_Dlg::LoadFile() {
         return;
     const ConfigLoadResult result =
         LoadConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
-    for (const std::string& message : texts::ConfigLoadMessages(result))
+    for (const std::string& message : texts::ConfigLoadMessages(result, Translated))
         prompts_.ShowMessage(window(), Text(message));
     if (result.Ok()) {
         Refresh();  // the shown page brings the imported values on at once
-        prompts_.ReportResult(window(), Text(texts::ImportedFrom(path.toStdString())));
+        prompts_.ReportResult(window(), Text(texts::ImportedFrom(path.toStdString(), Translated)));
     }
 }
 
@@ -191,9 +191,9 @@ void ProductInfo_Dlg::SaveFile() {
     const ConfigSaveResult result =
         SaveConfigFile(record_, std::filesystem::path(path.toStdString()), deviceCodePage_);
     if (!result.Ok())
-        prompts_.ShowMessage(window(), Text(texts::ConfigSaveMessage(result)));
+        prompts_.ShowMessage(window(), Text(texts::ConfigSaveMessage(result, Translated)));
     else
-        prompts_.ReportResult(window(), Text(texts::ExportedTo(path.toStdString())));
+        prompts_.ReportResult(window(), Text(texts::ExportedTo(path.toStdString(), Translated)));
 }
 
 }  // namespace tunewise::ui

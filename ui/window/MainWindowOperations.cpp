@@ -75,7 +75,7 @@ void MultiKDR_userconfigDlg::Search() {
     progress_->setValue(250);
     const auto found = static_cast<std::size_t>(deviceList_->rowCount());
     if (found > 0) {
-        feedback_->Report(texts::SearchResult(found));
+        feedback_->Report(texts::SearchResult(found, Translated));
         return;
     }
     // Nobody answered: where the probe went and what the system did with it, on one line;
@@ -87,7 +87,7 @@ void MultiKDR_userconfigDlg::Search() {
         for (const ProbeDestinationReport& entry : report)
             where += (where.empty() ? "" : "; ") + entry.Summary();
     }
-    const std::string result(texts::SearchResult(0));
+    const std::string result(texts::SearchResult(0, Translated));
     if (where.empty()) {
         feedback_->Report(result);
         return;
@@ -223,8 +223,8 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
     loaded.SetConfigImage(pageEdits_->BaselineImage());
     std::vector<std::string> risks;
     for (const CutOffRisk& risk : CutOffRisks(loaded, record_, link_->SaveCanCutOff()))
-        risks.push_back(texts::CutOffMessage(risk));
-    if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks))))
+        risks.push_back(texts::CutOffMessage(risk, Translated));
+    if (!risks.empty() && !prompts_.AskYesNo(this, Text(texts::CutOffQuestion(risks, Translated))))
         return false;
     // What the device held and what it gets go into the history; when it cannot take them the
     // operator decides whether to save without it.
@@ -241,8 +241,8 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
     }
     if (history_)
         history = &*history_;
-    if (!historyProblem.empty() &&
-        !prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(historyProblem))))
+    if (!historyProblem.empty() && !prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(
+                                                                historyProblem, Translated))))
         return false;
     const auto operation = feedback_->Begin(texts::kSaved, texts::kSaveFailed);
     const ProductDataStruct updated = record_;
@@ -251,7 +251,8 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
     HistorySaveResult saved =
         SaveWithHistory(history, requester, *link_, record_, loaded, updated, text);
     if (saved.status == HistorySaveStatus::HistoryRefused) {
-        if (!prompts_.AskYesNo(this, Text(texts::SaveWithoutHistoryQuestion(saved.why))))
+        if (!prompts_.AskYesNo(this,
+                               Text(texts::SaveWithoutHistoryQuestion(saved.why, Translated))))
             return false;
         saved = SaveWithHistory(nullptr, requester, *link_, record_, loaded, updated, text);
     }
@@ -265,7 +266,7 @@ bool MultiKDR_userconfigDlg::SaveToDevice() {
     }
     prompts_.ShowSuccess(this, Text(texts::kSaveSuccess));
     if (saved.status == HistorySaveStatus::RecordAfterFailed)
-        prompts_.ShowMessage(this, Text(texts::HistoryAfterSaveFailure(saved.why)));
+        prompts_.ShowMessage(this, Text(texts::HistoryAfterSaveFailure(saved.why, Translated)));
     Disconnect();
     return true;
 }
@@ -312,13 +313,15 @@ bool MultiKDR_userconfigDlg::LineGone(std::string_view failure) {
 
 std::unique_ptr<DeviceLink> MultiKDR_userconfigDlg::ChosenLink() {
     if (!IsSerial(state_))
-        return MakeDeviceLink(comm_, {LinkKind::Ethernet, deviceAddress_->text().toStdString()});
+        return MakeDeviceLink(comm_, {LinkKind::Ethernet, deviceAddress_->text().toStdString()},
+                              Translated);
     ClearDeviceList();
     if (portSelector_->currentIndex() <= 0) {
         prompts_.ShowMessage(this, Text(texts::kInvalidSerialPort));
         return nullptr;
     }
-    return MakeDeviceLink(comm_, {LinkKind::Serial, portSelector_->currentText().toStdString()});
+    return MakeDeviceLink(comm_, {LinkKind::Serial, portSelector_->currentText().toStdString()},
+                          Translated);
 }
 
 void MultiKDR_userconfigDlg::ShowConnection() {

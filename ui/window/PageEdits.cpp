@@ -96,7 +96,7 @@ bool PageEdits::MayDiscard(QWidget* owner, Prompts& prompts, std::string_view ac
     const std::vector<std::string> pages = EditedPages();
     if (pages.empty())
         return true;
-    return prompts.AskYesNo(owner, Text(texts::DiscardEditsQuestion(pages, action)));
+    return prompts.AskYesNo(owner, Text(texts::DiscardEditsQuestion(pages, action, Translated)));
 }
 
 EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::string_view action) {
@@ -104,7 +104,8 @@ EditsChoice PageEdits::AskSaveDiscard(QWidget* owner, Prompts& prompts, std::str
     const std::vector<std::string> pages = EditedPages();
     if (pages.empty())
         return EditsChoice::Discard;
-    return prompts.AskSaveDiscard(owner, Text(texts::DiscardEditsQuestion(pages, action)));
+    return prompts.AskSaveDiscard(owner,
+                                  Text(texts::DiscardEditsQuestion(pages, action, Translated)));
 }
 
 bool PageEdits::eventFilter(QObject* watched, QEvent* event) {

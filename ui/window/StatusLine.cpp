@@ -41,7 +41,7 @@ void StatusLine::SetDevice(const QString& device) {
 
 void StatusLine::ShowResult(std::string_view result, std::string_view detail) {
     const std::string time = clock_().toString(QStringLiteral("HH:mm:ss")).toStdString();
-    result_ = QString::fromStdString(texts::ResultAt(Text(result).toStdString(), time));
+    result_ = QString::fromStdString(texts::ResultAt(result, time, Translated));
     detail_ = Text(detail);
     ShowElided();
 }

@@ -48,6 +48,10 @@ void WindowLinkHost::ShowMessage(const std::string& text) {
     });
 }
 
+TextLookup WindowLinkHost::Lookup() const {
+    return Translated;
+}
+
 std::optional<std::string> WindowLinkHost::AskPassword() {
     std::optional<std::string> answer;
     RunOnUiThread(window_, [this, &answer] { answer = prompts_.AskPassword(window_); });

@@ -28,6 +28,8 @@ class WindowLinkHost : public LinkHost {
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskPassword() override;
     void Pause(int milliseconds) override;
+    // The link's messages are composed in the window's language.
+    TextLookup Lookup() const override;
 
     // While `letThrough` answers true, a pause on the UI thread delivers the operator's input
     // too (the window refuses it with a sign) rather than holding it until the operation has

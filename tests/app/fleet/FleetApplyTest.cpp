@@ -326,6 +326,12 @@ TEST_F(FleetApplyTest, TheCheckListsValuesNotStoredAndSettingsThatCutDevicesOff)
     ASSERT_EQ(cutOff.size(), 2u);
     EXPECT_TRUE(cutOff[0].starts_with("telnet 0: sent over Ethernet")) << cutOff[0];
     EXPECT_TRUE(cutOff[1].starts_with("127.0.3.2: ip 0.0.0.0: ")) << cutOff[1];
+    // Worded in the operator's language: the words looked up, the address and setting not.
+    const std::vector<std::string> worded = CutOffProblems(
+        file, rows, +[](std::string_view text) { return "<" + std::string(text) + ">"; });
+    ASSERT_EQ(worded.size(), 2u);
+    EXPECT_TRUE(worded[1].starts_with("127.0.3.2: ip 0.0.0.0: <the device")) << worded[1];
+    EXPECT_TRUE(worded[1].ends_with(">")) << worded[1];
 
     // The file as exported: nothing to list.
     std::ofstream(path) << exported;
