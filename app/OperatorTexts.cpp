@@ -399,6 +399,41 @@ std::string ReportNotWritten(std::string_view why, TextLookup lookup) {
                   {why});
 }
 
+std::string DeviceFailedStatus(std::string_view reason, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "failed: %1"), {reason});
+}
+
+std::string ModelDiffers(std::string_view model, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "model differs (%1)"), {model});
+}
+
+std::string MacDiffers(std::string_view mac, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "MAC differs (%1)"), {mac});
+}
+
+std::string AnotherDeviceAnswered(std::string_view address, std::string_view mac,
+                                  TextLookup lookup) {
+    return Filled(lookup,
+                  QT_TRANSLATE_NOOP("OperatorTexts", "another device answered at %1 (MAC %2)"),
+                  {address, mac});
+}
+
+std::string CameBackDifferentIn(std::string_view keys, TextLookup lookup) {
+    return Filled(lookup, QT_TRANSLATE_NOOP("OperatorTexts", "came back different: %1"), {keys});
+}
+
+std::string NotComeBackAt(std::string_view address, std::string_view reason, TextLookup lookup) {
+    if (reason.empty())
+        return Filled(
+            lookup,
+            QT_TRANSLATE_NOOP("OperatorTexts", "did not come back within the verify time at %1"),
+            {address});
+    return Filled(
+        lookup,
+        QT_TRANSLATE_NOOP("OperatorTexts", "did not come back within the verify time at %1 (%2)"),
+        {address, reason});
+}
+
 std::string HistoryRefusal(std::string_view why, TextLookup lookup) {
     return Filled(lookup,
                   QT_TRANSLATE_NOOP("OperatorTexts",

@@ -194,19 +194,74 @@ inline constexpr std::string_view kDeviceFailed = QT_TRANSLATE_NOOP("OperatorTex
 inline constexpr std::string_view kDeviceNotDone = QT_TRANSLATE_NOOP("OperatorTexts", "not done");
 // `backup`: a device whose configuration became a new version in the history.
 inline constexpr std::string_view kDeviceRecorded = QT_TRANSLATE_NOOP("OperatorTexts", "recorded");
-inline constexpr std::string_view kModelDiffers =
-    QT_TRANSLATE_NOOP("OperatorTexts", "model differs");
 inline constexpr std::string_view kModelNotSupported =
     QT_TRANSLATE_NOOP("OperatorTexts", "not a model this tool configures");
-inline constexpr std::string_view kMacDiffers = QT_TRANSLATE_NOOP("OperatorTexts", "MAC differs");
 inline constexpr std::string_view kNotComeBack =
     QT_TRANSLATE_NOOP("OperatorTexts", "did not come back within the verify time");
 inline constexpr std::string_view kCameBackDifferent =
     QT_TRANSLATE_NOOP("OperatorTexts", "came back different");
-inline constexpr std::string_view kAnotherDevice =
-    QT_TRANSLATE_NOOP("OperatorTexts", "another device answered at");
+// A device's status with why it failed: "failed: model differs (QVL-VKT-A2704)".
+std::string DeviceFailedStatus(std::string_view reason, TextLookup lookup = {});
+// Why a device failed: the device at the row's address is not the one the row names (the
+// device's own model or MAC in parentheses); after its save another device answered at its
+// address; it came back holding other values (the keys); it did not come back at `address`
+// (with the last reason it gave, when there is one).
+std::string ModelDiffers(std::string_view model, TextLookup lookup = {});
+std::string MacDiffers(std::string_view mac, TextLookup lookup = {});
+std::string AnotherDeviceAnswered(std::string_view address, std::string_view mac,
+                                  TextLookup lookup = {});
+std::string CameBackDifferentIn(std::string_view keys, TextLookup lookup = {});
+std::string NotComeBackAt(std::string_view address, std::string_view reason,
+                          TextLookup lookup = {});
 inline constexpr std::string_view kNoPassword =
     QT_TRANSLATE_NOOP("OperatorTexts", "no password given");
+
+// The problems of a targets file (app/fleet/TargetsFile.h), each at its line (%1) and column
+// (%2), or at its line only; then what is wrong. A cell's or a column's text is a value.
+inline constexpr std::string_view kTargetsAtCell =
+    QT_TRANSLATE_NOOP("OperatorTexts", "line %1, column %2: %3");
+inline constexpr std::string_view kTargetsAtLine =
+    QT_TRANSLATE_NOOP("OperatorTexts", "line %1: %2");
+inline constexpr std::string_view kTargetsNotUtf8 =
+    QT_TRANSLATE_NOOP("OperatorTexts", "the file is not UTF-8 text (save it as CSV in UTF-8)");
+inline constexpr std::string_view kTargetsQuoteNotClosed =
+    QT_TRANSLATE_NOOP("OperatorTexts", "a quoted cell is never closed");
+inline constexpr std::string_view kTargetsTextAfterQuote =
+    QT_TRANSLATE_NOOP("OperatorTexts", "text after the closing quote of a quoted cell");
+inline constexpr std::string_view kTargetsQuoteInCell =
+    QT_TRANSLATE_NOOP("OperatorTexts", "a quote inside a cell that does not start with one");
+inline constexpr std::string_view kTargetsNoHeader =
+    QT_TRANSLATE_NOOP("OperatorTexts", "no header line (address, then field keys)");
+// %1: the column's name.
+inline constexpr std::string_view kTargetsUnknownColumn = QT_TRANSLATE_NOOP(
+    "OperatorTexts", "\"%1\" is neither address, model, mac nor a field (`show` lists them)");
+inline constexpr std::string_view kTargetsCarriedColumn =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1: this field is only carried, not set");
+// %2: the number of the column it repeats.
+inline constexpr std::string_view kTargetsSameColumn =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1: the same column as column %2");
+inline constexpr std::string_view kTargetsNoAddressColumn =
+    QT_TRANSLATE_NOOP("OperatorTexts", "no column `address` (each device's current address)");
+// A row of %1 cells under a header of %2.
+inline constexpr std::string_view kTargetsCellCount =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1 cells; the header has %2");
+// %1: the cell as given.
+inline constexpr std::string_view kTargetsBadAddress =
+    QT_TRANSLATE_NOOP("OperatorTexts", "address: \"%1\" is not an IPv4 address");
+// %2: the line of the row that has the address already.
+inline constexpr std::string_view kTargetsAddressTwice =
+    QT_TRANSLATE_NOOP("OperatorTexts", "address: %1 is already on line %2");
+inline constexpr std::string_view kTargetsBadMac =
+    QT_TRANSLATE_NOOP("OperatorTexts", "mac: \"%1\" is not a MAC address (12:34:56:78:90:AB)");
+inline constexpr std::string_view kTargetsNoDevices =
+    QT_TRANSLATE_NOOP("OperatorTexts", "no devices: the header is the only line");
+// Two rows would give their devices one new address (%1); %2: the earlier row's line. The
+// address is the row's own, or the configuration file's.
+inline constexpr std::string_view kTargetsAddressClash = QT_TRANSLATE_NOOP(
+    "OperatorTexts", "ip: %1 would be the new address of the device on line %2 too");
+inline constexpr std::string_view kTargetsFileAddressClash = QT_TRANSLATE_NOOP(
+    "OperatorTexts",
+    "ip: %1 would be the new address of the device on line %2 too (the configuration file's ip)");
 
 // The command line's own refusals and results.
 // `set` of a secret that is carried, never set (the device password), given other than as

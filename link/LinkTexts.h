@@ -83,6 +83,27 @@ inline constexpr ProductRefusalTexts kEthernetProductRefusal = {
                       "Not supported Firmware Version.\nPlease, using the updated program.\n\n"),
 };
 
+// Where a discovery probe went (link/ProbeReport.h): an entry's address and port (%1) with
+// what it stands for, then what the system did with its datagrams.
+inline constexpr std::string_view kProbeLimitedBroadcast =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1 (limited broadcast)");
+// %2: the interface's name.
+inline constexpr std::string_view kProbeInterfaceBroadcast =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1 (broadcast of %2)");
+// %2: how many hosts the range holds.
+inline constexpr std::string_view kProbeRangeHost =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1 (%2 host)");
+inline constexpr std::string_view kProbeRangeHosts =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1 (%2 hosts)");
+// %1: the entry as above; %2: datagrams sent.
+inline constexpr std::string_view kProbeSent = QT_TRANSLATE_NOOP("OperatorTexts", "%1: %2 sent");
+// %2: the system's reason.
+inline constexpr std::string_view kProbeNotSent =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1: not sent: %2");
+// %2 sent, %3 refused, the first refused at %4 for the system's reason %5.
+inline constexpr std::string_view kProbePartlySent =
+    QT_TRANSLATE_NOOP("OperatorTexts", "%1: %2 sent, %3 not sent (first %4: %5)");
+
 // How long the operation may last, for the texts below: "30 s", "1.5 s".
 inline std::string LimitSeconds(std::chrono::milliseconds limit) {
     const long long ms = limit.count();

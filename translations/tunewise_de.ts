@@ -212,16 +212,8 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
         <translation>aufgezeichnet</translation>
     </message>
     <message>
-        <source>model differs</source>
-        <translation>anderes Modell</translation>
-    </message>
-    <message>
         <source>not a model this tool configures</source>
         <translation>kein Modell, das dieses Programm konfiguriert</translation>
-    </message>
-    <message>
-        <source>MAC differs</source>
-        <translation>andere MAC</translation>
     </message>
     <message>
         <source>did not come back within the verify time</source>
@@ -230,10 +222,6 @@ Die Einstellungen werden an dieses Modell angepasst. (Kompatibilitätsmodus)</tr
     <message>
         <source>came back different</source>
         <translation>verändert zurückgekehrt</translation>
-    </message>
-    <message>
-        <source>another device answered at</source>
-        <translation>ein anderes Gerät antwortete unter</translation>
     </message>
     <message>
         <source>no password given</source>
@@ -622,6 +610,134 @@ Bitte verwenden Sie das aktualisierte Programm.
     <message>
         <source>the device did not finish within %1</source>
         <translation>das Gerät ist nicht innerhalb von %1 fertig geworden</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: %3</source>
+        <translation>Zeile %1, Spalte %2: %3</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text (save it as CSV in UTF-8)</source>
+        <translation>die Datei ist kein UTF-8-Text (als CSV in UTF-8 speichern)</translation>
+    </message>
+    <message>
+        <source>a quoted cell is never closed</source>
+        <translation>eine Zelle in Anführungszeichen wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a quoted cell</source>
+        <translation>Text nach dem schließenden Anführungszeichen einer Zelle</translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not start with one</source>
+        <translation>ein Anführungszeichen in einer Zelle, die nicht mit einem beginnt</translation>
+    </message>
+    <message>
+        <source>no header line (address, then field keys)</source>
+        <translation>keine Kopfzeile (address, dann die Schlüssel der Felder)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither address, model, mac nor a field (`show` lists them)</source>
+        <translation>&quot;%1&quot; ist weder address, model, mac noch ein Feld (`show` listet sie auf)</translation>
+    </message>
+    <message>
+        <source>%1: this field is only carried, not set</source>
+        <translation>%1: dieses Feld wird nur mitgeführt, nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>%1: the same column as column %2</source>
+        <translation>%1: dieselbe Spalte wie Spalte %2</translation>
+    </message>
+    <message>
+        <source>no column `address` (each device&apos;s current address)</source>
+        <translation>keine Spalte `address` (die aktuelle Adresse jedes Geräts)</translation>
+    </message>
+    <message>
+        <source>%1 cells; the header has %2</source>
+        <translation>%1 Zellen; die Kopfzeile hat %2</translation>
+    </message>
+    <message>
+        <source>address: &quot;%1&quot; is not an IPv4 address</source>
+        <translation>address: &quot;%1&quot; ist keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>address: %1 is already on line %2</source>
+        <translation>address: %1 steht schon in Zeile %2</translation>
+    </message>
+    <message>
+        <source>mac: &quot;%1&quot; is not a MAC address (12:34:56:78:90:AB)</source>
+        <translation>mac: &quot;%1&quot; ist keine MAC-Adresse (12:34:56:78:90:AB)</translation>
+    </message>
+    <message>
+        <source>no devices: the header is the only line</source>
+        <translation>keine Geräte: die Kopfzeile ist die einzige Zeile</translation>
+    </message>
+    <message>
+        <source>ip: %1 would be the new address of the device on line %2 too</source>
+        <translation>ip: %1 wäre auch die neue Adresse des Geräts in Zeile %2</translation>
+    </message>
+    <message>
+        <source>ip: %1 would be the new address of the device on line %2 too (the configuration file&apos;s ip)</source>
+        <translation>ip: %1 wäre auch die neue Adresse des Geräts in Zeile %2 (die ip der Konfigurationsdatei)</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>model differs (%1)</source>
+        <translation>anderes Modell (%1)</translation>
+    </message>
+    <message>
+        <source>MAC differs (%1)</source>
+        <translation>andere MAC (%1)</translation>
+    </message>
+    <message>
+        <source>another device answered at %1 (MAC %2)</source>
+        <translation>ein anderes Gerät antwortete unter %1 (MAC %2)</translation>
+    </message>
+    <message>
+        <source>came back different: %1</source>
+        <translation>verändert zurückgekehrt: %1</translation>
+    </message>
+    <message>
+        <source>did not come back within the verify time at %1</source>
+        <translation>innerhalb der Prüfzeit nicht unter %1 zurückgekehrt</translation>
+    </message>
+    <message>
+        <source>did not come back within the verify time at %1 (%2)</source>
+        <translation>innerhalb der Prüfzeit nicht unter %1 zurückgekehrt (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (limited broadcast)</source>
+        <translation>%1 (begrenzter Broadcast)</translation>
+    </message>
+    <message>
+        <source>%1 (broadcast of %2)</source>
+        <translation>%1 (Broadcast von %2)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 host)</source>
+        <translation>%1 (%2 Host)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 hosts)</source>
+        <translation>%1 (%2 Hosts)</translation>
+    </message>
+    <message>
+        <source>%1: %2 sent</source>
+        <translation>%1: %2 gesendet</translation>
+    </message>
+    <message>
+        <source>%1: not sent: %2</source>
+        <translation>%1: nicht gesendet: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 sent, %3 not sent (first %4: %5)</source>
+        <translation>%1: %2 gesendet, %3 nicht gesendet (zuerst %4: %5)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 // One device session's host, for the work on many devices at once (app/fleet): the shared
-// password, messages kept as the failure's reason, pauses as plain sleeps (every pause of the
+// password, messages kept as the failure's reason (in the language of the front end's lookup,
+// which may be asked from any worker thread), pauses as plain sleeps (every pause of the
 // links is short; the waits of their own that run long consult the cancel flag instead).
 #pragma once
 
@@ -31,7 +32,8 @@ inline std::string OneLine(std::string_view message) {
 
 class DeviceHost : public LinkHost {
   public:
-    explicit DeviceHost(std::string password) : password_(std::move(password)) {}
+    explicit DeviceHost(std::string password, TextLookup lookup = {})
+        : password_(std::move(password)), lookup_(lookup) {}
 
     void Post(LinkMessage, LinkPayload) override {}
     void ShowMessage(const std::string& text) override {
@@ -42,6 +44,7 @@ class DeviceHost : public LinkHost {
     void Pause(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
+    TextLookup Lookup() const override { return lookup_; }
 
     // The messages shown so far on one line, or `fallback`.
     std::string Reason(std::string_view fallback) const {
@@ -58,6 +61,7 @@ class DeviceHost : public LinkHost {
 
   private:
     std::string password_;
+    TextLookup lookup_;
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
 };

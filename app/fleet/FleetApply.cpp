@@ -35,27 +35,27 @@ bool WaitUnlessCancelled(std::chrono::milliseconds duration, const std::atomic<b
 
 std::string ConnectReason(EthernetConnectResult result, const DeviceHost& host) {
     const std::string_view extra = texts::EthernetConnectFailure(result);
-    return host.Reason(extra.empty() ? std::string_view(ResultName(result)) : extra);
+    return host.Reason(extra.empty() ? std::string(ResultName(result)) : host.Lookup()(extra));
 }
 
 }  // namespace
 
-std::string DeviceReport::Status() const {
+std::string DeviceReport::Status(TextLookup lookup) const {
     switch (outcome) {
         case DeviceOutcome::NotDone:
-            return std::string(texts::kDeviceNotDone);
+            return lookup(texts::kDeviceNotDone);
         case DeviceOutcome::Unchanged:
-            return std::string(texts::kDeviceUnchanged);
+            return lookup(texts::kDeviceUnchanged);
         case DeviceOutcome::DryRun:
-            return std::string(texts::kDeviceDryRun);
+            return lookup(texts::kDeviceDryRun);
         case DeviceOutcome::Saved:
-            return std::string(texts::kDeviceSaved);
+            return lookup(texts::kDeviceSaved);
         case DeviceOutcome::Verified:
-            return std::string(texts::kDeviceVerified);
+            return lookup(texts::kDeviceVerified);
         case DeviceOutcome::Failed:
             break;
     }
-    return std::string(texts::kDeviceFailed) + ": " + reason;
+    return texts::DeviceFailedStatus(reason, lookup);
 }
 
 FleetApply::FleetApply(FleetOptions options, std::vector<TargetRow> rows)
@@ -127,9 +127,10 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
         return report;
     };
     const DeviceText text(options_.deviceCodePage);
+    const TextLookup lookup = options_.lookup;
 
     ProductDataStruct record;
-    DeviceHost host(options_.password);
+    DeviceHost host(options_.password, lookup);
     CommTools comm(record, LinkFor(row.addressText));
     comm.InitSerial(host);
     const EthernetConnectResult connected = comm.EthernetConnect(row.addressText);
@@ -139,18 +140,17 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     }
     if (record.CheckModel() != 0) {
         comm.EthernetDisconnect();
-        return finish(DeviceOutcome::Failed, std::string(texts::kModelNotSupported));
+        return finish(DeviceOutcome::Failed, lookup(texts::kModelNotSupported));
     }
     // Identity: compared on the device's own bytes.
     if (row.model && *row.model != record.GetModelName()) {
         comm.EthernetDisconnect();
-        return finish(DeviceOutcome::Failed, std::string(texts::kModelDiffers) + " (" +
-                                                 text.ToUtf8(record.GetModelName()) + ")");
+        return finish(DeviceOutcome::Failed,
+                      texts::ModelDiffers(text.ToUtf8(record.GetModelName()), lookup));
     }
     if (row.mac && *row.mac != record.GetMac()) {
         comm.EthernetDisconnect();
-        return finish(DeviceOutcome::Failed,
-                      std::string(texts::kMacDiffers) + " (" + MacText(record.GetMac()) + ")");
+        return finish(DeviceOutcome::Failed, texts::MacDiffers(MacText(record.GetMac()), lookup));
     }
 
     // The new image: the file, then the row's own values over it.
@@ -159,7 +159,7 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
     if (!loaded.Ok()) {
         comm.EthernetDisconnect();
         std::string reason;
-        for (const std::string& message : texts::ConfigLoadMessages(loaded))
+        for (const std::string& message : texts::ConfigLoadMessages(loaded, lookup))
             reason += (reason.empty() ? "" : "; ") + OneLine(message);
         return finish(DeviceOutcome::Failed, reason);
     }
@@ -197,11 +197,11 @@ DeviceReport FleetApply::RunDevice(const TargetRow& row, const std::atomic<bool>
         });
     comm.EthernetDisconnect();
     if (saved.status == HistorySaveStatus::HistoryRefused)
-        return finish(DeviceOutcome::Failed, texts::HistoryRefusal(saved.why));
+        return finish(DeviceOutcome::Failed, texts::HistoryRefusal(saved.why, lookup));
     if (saved.status == HistorySaveStatus::SaveFailed)
-        return finish(DeviceOutcome::Failed, host.Reason(texts::kSaveFailed));
+        return finish(DeviceOutcome::Failed, host.Reason(lookup(texts::kSaveFailed)));
     if (saved.status == HistorySaveStatus::RecordAfterFailed)
-        return finish(DeviceOutcome::Failed, texts::HistoryAfterSaveFailure(saved.why));
+        return finish(DeviceOutcome::Failed, texts::HistoryAfterSaveFailure(saved.why, lookup));
     if (!options_.verify || cancel.load())
         return finish(DeviceOutcome::Saved);
     // A device whose `ip` changed (by its row or by the file) comes back at the new address.
@@ -219,7 +219,7 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
         return std::max(std::chrono::milliseconds(0), std::min(wanted, left));
     };
     // The new image may carry a new password.
-    DeviceHost host(saved.GetTelnetPw());
+    DeviceHost host(saved.GetTelnetPw(), options_.lookup);
     std::string lastReason;
     if (!WaitUnlessCancelled(untilDeadline(options_.verifyFirstWait), cancel)) {
         report.outcome = DeviceOutcome::Saved;
@@ -236,8 +236,8 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
             // Another device may have taken the address meanwhile (two devices given one ip).
             if (back.GetProductInfo() != saved.GetProductInfo()) {
                 report.outcome = DeviceOutcome::Failed;
-                report.reason = std::string(texts::kAnotherDevice) + " " + target + " (MAC " +
-                                MacText(back.GetMac()) + ")";
+                report.reason =
+                    texts::AnotherDeviceAnswered(target, MacText(back.GetMac()), options_.lookup);
                 return;
             }
             const ChangeList differs =
@@ -252,7 +252,7 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
                 keys += (keys.empty() ? "" : ", ") + change.key;
             }
             report.outcome = DeviceOutcome::Failed;
-            report.reason = std::string(texts::kCameBackDifferent) + ": " + keys;
+            report.reason = texts::CameBackDifferentIn(keys, options_.lookup);
             return;
         }
         lastReason = ConnectReason(connected, host);
@@ -264,14 +264,14 @@ void FleetApply::Verify(const std::string& target, const ProductDataStruct& save
         }
     }
     report.outcome = DeviceOutcome::Failed;
-    report.reason = std::string(texts::kNotComeBack) + " at " + target +
-                    (lastReason.empty() ? "" : " (" + lastReason + ")");
+    report.reason = texts::NotComeBackAt(target, lastReason, options_.lookup);
 }
 
-ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage) {
+ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage,
+                                TextLookup lookup) {
     ConfigFileCheck check;
     if (!file.Ok()) {
-        check.messages = texts::ConfigFileReadMessages(file);
+        check.messages = texts::ConfigFileReadMessages(file, lookup);
         return check;
     }
     const std::string model = ConfigDocumentModelName(file.bytes);
@@ -298,7 +298,7 @@ ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& c
     check.notes = result.notes;
     check.given = result.given;
     if (!check.ok)
-        check.messages = texts::ConfigLoadMessages(result);
+        check.messages = texts::ConfigLoadMessages(result, lookup);
     return check;
 }
 
@@ -353,11 +353,11 @@ FleetRunCheck CheckFleetRun(const ConfigFileCheck& file, const std::string& file
     for (const std::string& message : file.messages)
         check.problems.push_back(fileName + ": " + message);
     for (const TargetProblem& problem : targets.Problems())
-        check.problems.push_back(targetsName + ": " + problem.Text());
+        check.problems.push_back(targetsName + ": " + problem.Text(lookup));
     if (file.ok) {
         for (const TargetProblem& problem :
-             targets.NewAddressClashes(file.record.GetIp(), file.record.GetDhcp() != 0))
-            check.problems.push_back(targetsName + ": " + problem.Text());
+             targets.NewAddressClashes(file.record.GetIp(), file.record.GetDhcp() != 0, lookup))
+            check.problems.push_back(targetsName + ": " + problem.Text(lookup));
         // The file's values go to every device as the record stores them: one it would not
         // store as given is refused, as a cell of the targets is.
         for (const std::string& problem : FileValueProblems(file, targets.Rows(), codePage))

@@ -33,13 +33,13 @@ enum class DeviceOutcome { NotDone, Unchanged, DryRun, Saved, Verified, Failed }
 struct DeviceReport {
     std::string address;  // the row's address, dotted
     DeviceOutcome outcome = DeviceOutcome::NotDone;
-    std::string reason;  // why it failed (one line)
+    std::string reason;  // why it failed (one line, in the language of FleetOptions::lookup)
     ChangeList changes;
     std::vector<std::string> differing;  // after a verify: the keys that came back different
     std::chrono::milliseconds elapsed{0};
 
-    // "unchanged", "saved", "failed: reason", ...
-    std::string Status() const;
+    // "unchanged", "saved", "failed: reason", ... in the language of `lookup`.
+    std::string Status(TextLookup lookup = {}) const;
 };
 
 struct FleetOptions {
@@ -62,6 +62,9 @@ struct FleetOptions {
     // that worked on it, before Run returns; devices a cancel kept from starting are not
     // told. It must return quickly: a front end posts the report on to where it shows it.
     std::function<void(std::size_t, const DeviceReport&)> deviceDone;
+    // The language the reasons are worded in, the link's messages among them (asked from the
+    // worker threads); none: as written.
+    TextLookup lookup;
 };
 
 // What has happened so far, for a progress line.
@@ -107,7 +110,9 @@ struct ConfigFileCheck {
     std::vector<FileValueNote> notes;  // values the record would not store as the file gives them
     std::vector<FieldRef> given;       // the fields the file gives values for
 };
-ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage);
+// `messages` in the language of `lookup`.
+ConfigFileCheck CheckConfigFile(const ConfigFileRead& file, const std::string& codePage,
+                                TextLookup lookup = {});
 
 // The file's values that a device would not store as the file gives them (cut to the field,
 // clamped, a text too long), each as an import's change list notes it ("ethport[0]: file
@@ -127,7 +132,7 @@ std::vector<std::string> CutOffProblems(const ConfigFileCheck& file,
 // file, or the window's table), two rows that would give two devices one new address, and
 // values of the file a device would not store as given. Any of these: nothing may be sent.
 // When there is none, `cutOffs` lists the settings that would cut devices off, which the
-// operator must allow first (in the language of `lookup`).
+// operator must allow first. Worded in the language of `lookup` (as `targets` were read).
 struct FleetRunCheck {
     std::vector<std::string> problems;
     std::vector<std::string> cutOffs;

@@ -29,7 +29,7 @@ BackupReport BackUpDevice(const BackupOptions& options, const std::string& addre
         return report;
     };
     ProductDataStruct record;
-    DeviceHost host(options.password);
+    DeviceHost host(options.password, options.lookup);
     LinkOptions link = options.link;
     if (!link.transcriptPath.empty())
         link.transcriptPath += "." + address;
@@ -41,17 +41,19 @@ BackupReport BackUpDevice(const BackupOptions& options, const std::string& addre
     if (connected != EthernetConnectResult::Connected) {
         const std::string_view extra = texts::EthernetConnectFailure(connected);
         return finish(BackupOutcome::Failed,
-                      host.Reason(extra.empty() ? std::string_view(ResultName(connected)) : extra));
+                      host.Reason(extra.empty() ? std::string(ResultName(connected))
+                                                : options.lookup(extra)));
     }
     if (record.CheckModel() != 0)
-        return finish(BackupOutcome::Failed, std::string(texts::kModelNotSupported));
+        return finish(BackupOutcome::Failed, options.lookup(texts::kModelNotSupported));
     report.mac = MacText(record.GetMac());
     if (options.history == nullptr)
-        return finish(BackupOutcome::Failed, texts::HistoryRefusal("no history"));
+        return finish(BackupOutcome::Failed, texts::HistoryRefusal("no history", options.lookup));
     const HistoryResult<HistoryRecorded> recorded =
         options.history->Record(record, VersionMessage(options.requester, SaveStage::Backup));
     if (!recorded.Ok())
-        return finish(BackupOutcome::Failed, texts::HistoryRefusal(recorded.Error().reason));
+        return finish(BackupOutcome::Failed,
+                      texts::HistoryRefusal(recorded.Error().reason, options.lookup));
     if (recorded->Unchanged())
         return finish(BackupOutcome::Unchanged);
     report.version = recorded->version->id;
@@ -103,9 +105,10 @@ bool AllBackedUp(const std::vector<BackupReport>& reports) {
     });
 }
 
-std::string BackupStatus(const BackupReport& report) {
-    std::string status(StatusWord(report.outcome));
-    return report.outcome == BackupOutcome::Failed ? status + ": " + report.reason : status;
+std::string BackupStatus(const BackupReport& report, TextLookup lookup) {
+    if (report.outcome == BackupOutcome::Failed)
+        return texts::DeviceFailedStatus(report.reason, lookup);
+    return lookup(StatusWord(report.outcome));
 }
 
 std::string BackupTable(const std::vector<BackupReport>& reports) {

@@ -11,6 +11,7 @@
 
 #include "app/history/HistorySave.h"
 #include "link/CommTools.h"
+#include "model/TextLookup.h"
 
 namespace tunewise {
 
@@ -21,7 +22,7 @@ struct BackupReport {
     std::string mac;  // as the device gave it, once connected
     BackupOutcome outcome = BackupOutcome::NotDone;
     std::string version;  // the new version, when one was recorded
-    std::string reason;   // why it failed (one line)
+    std::string reason;   // why it failed (one line, in the language of BackupOptions::lookup)
     std::chrono::milliseconds elapsed{0};
 };
 
@@ -31,6 +32,9 @@ struct BackupOptions {
     int jobs = 8;
     HistoryStore* history = nullptr;  // must be given
     Requester requester{"tunewise-cli", "backup", {}, {}};
+    // The language the reasons are worded in, the link's messages among them (asked from the
+    // worker threads); none: as written.
+    TextLookup lookup;
 };
 
 // One report per address, in the addresses' order.
@@ -40,8 +44,8 @@ std::vector<BackupReport> RunBackup(const BackupOptions& options,
 // True when every device was recorded or found unchanged.
 bool AllBackedUp(const std::vector<BackupReport>& reports);
 
-// "recorded", "unchanged", "failed: reason", "not done".
-std::string BackupStatus(const BackupReport& report);
+// "recorded", "unchanged", "failed: reason", "not done", in the language of `lookup`.
+std::string BackupStatus(const BackupReport& report, TextLookup lookup = {});
 // A header line, then one line per device: address, MAC, status, version.
 std::string BackupTable(const std::vector<BackupReport>& reports);
 // {"ok": bool, "devices": [{"address", "mac", "status", ["version",] ["reason",] "seconds"}]}.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/OperatorTexts.h"
 #include "app/TerminalText.h"
 #include "model/FieldTable.h"
 #include "model/ValueText.h"
@@ -28,7 +29,8 @@ struct Record {
 // Splits the text into records of cells as RFC 4180 reads them. A quote inside an unquoted
 // cell, text after a closing quote and a quote left open are problems; what can be read is
 // still returned. Lines that hold nothing at all are left out.
-std::vector<Record> SplitRecords(std::string_view text, std::vector<TargetProblem>& problems) {
+std::vector<Record> SplitRecords(std::string_view text, std::vector<TargetProblem>& problems,
+                                 TextLookup lookup) {
     std::vector<Record> records;
     std::size_t line = 1;
     std::size_t i = 0;
@@ -58,13 +60,13 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<TargetProble
                     cell.text += c;
                 }
                 if (!closed) {
-                    problems.push_back(
-                        {cell.line, record.cells.size() + 1, "a quoted cell is never closed"});
+                    problems.push_back({cell.line, record.cells.size() + 1,
+                                        lookup(texts::kTargetsQuoteNotClosed)});
                 }
                 // Only a separator or the end of the record may follow the closing quote.
                 if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    problems.push_back({line, record.cells.size() + 1,
-                                        "text after the closing quote of a quoted cell"});
+                    problems.push_back(
+                        {line, record.cells.size() + 1, lookup(texts::kTargetsTextAfterQuote)});
                     while (i < text.size() && text[i] != ',' && text[i] != '\n')
                         ++i;
                 }
@@ -76,8 +78,8 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<TargetProble
                 if (!raw.empty() && raw.back() == '\r')
                     raw.remove_suffix(1);
                 if (raw.find('"') != std::string_view::npos) {
-                    problems.push_back({line, record.cells.size() + 1,
-                                        "a quote inside a cell that does not start with one"});
+                    problems.push_back(
+                        {line, record.cells.size() + 1, lookup(texts::kTargetsQuoteInCell)});
                 }
                 cell.text = std::string(raw);
             }
@@ -117,8 +119,8 @@ struct Column {
     std::optional<FieldRef> ref;
 };
 
-Column ReadColumn(const std::string& name, std::size_t index,
-                  std::vector<TargetProblem>& problems) {
+Column ReadColumn(const std::string& name, std::size_t index, std::vector<TargetProblem>& problems,
+                  TextLookup lookup) {
     Column column{ColumnRole::Unusable, name, std::nullopt};
     if (name == kAddress) {
         column.role = ColumnRole::Address;
@@ -128,11 +130,9 @@ Column ReadColumn(const std::string& name, std::size_t index,
         column.role = ColumnRole::Mac;
     } else if (const auto ref = FieldTable::FindKey(name);
                !ref || ref->field->block != FieldBlock::ConfigImage) {
-        problems.push_back(
-            {1, index + 1,
-             "\"" + name + "\" is neither address, model, mac nor a field (`show` lists them)"});
+        problems.push_back({1, index + 1, FillIn(lookup(texts::kTargetsUnknownColumn), {name})});
     } else if (!ref->field->settable) {
-        problems.push_back({1, index + 1, name + ": this field is only carried, not set"});
+        problems.push_back({1, index + 1, FillIn(lookup(texts::kTargetsCarriedColumn), {name})});
     } else {
         column.role = ColumnRole::Field;
         column.ref = ref;
@@ -142,27 +142,28 @@ Column ReadColumn(const std::string& name, std::size_t index,
 
 }  // namespace
 
-std::string TargetProblem::Text() const {
-    std::string text = "line " + std::to_string(line);
-    if (column != 0)
-        text += ", column " + std::to_string(column);
-    return text + ": " + TerminalText(message);
+std::string TargetProblem::Text(TextLookup lookup) const {
+    if (column == 0)
+        return FillIn(lookup(texts::kTargetsAtLine), {std::to_string(line), TerminalText(message)});
+    return FillIn(lookup(texts::kTargetsAtCell),
+                  {std::to_string(line), std::to_string(column), TerminalText(message)});
 }
 
-TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage) {
+TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage,
+                               TextLookup lookup) {
     TargetsFile file;
     // A spreadsheet's own code page (Windows-1252, say) would otherwise show as characters
     // the device cannot hold, cell by cell.
     if (const std::size_t bad = FirstNonUtf8Byte(text); bad != std::string_view::npos) {
         const auto line =
             1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
-        file.problems_.push_back({static_cast<std::size_t>(line), 0,
-                                  "the file is not UTF-8 text (save it as CSV in UTF-8)"});
+        file.problems_.push_back(
+            {static_cast<std::size_t>(line), 0, lookup(texts::kTargetsNotUtf8)});
         return file;
     }
-    std::vector<Record> records = SplitRecords(text, file.problems_);
+    std::vector<Record> records = SplitRecords(text, file.problems_, lookup);
     if (records.empty()) {
-        file.problems_.push_back({1, 0, "no header line (address, then field keys)"});
+        file.problems_.push_back({1, 0, lookup(texts::kTargetsNoHeader)});
         return file;
     }
 
@@ -174,12 +175,13 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
     for (std::size_t c = 0; c < header.cells.size(); ++c) {
         const std::string name = Trimmed(header.cells[c].text);
         file.columns_.push_back(name);
-        Column column = ReadColumn(name, c, file.problems_);
+        Column column = ReadColumn(name, c, file.problems_, lookup);
         // "bps[1]" and "bps[01]" would name one field: compare what the key means.
         const std::string identity = column.ref ? column.ref->Key() : name;
         if (const auto [it, fresh] = seen.emplace(identity, c); !fresh) {
-            file.problems_.push_back(
-                {1, c + 1, name + ": the same column as column " + std::to_string(it->second + 1)});
+            file.problems_.push_back({1, c + 1,
+                                      FillIn(lookup(texts::kTargetsSameColumn),
+                                             {name, std::to_string(it->second + 1)})});
             column.role = ColumnRole::Unusable;
         }
         if (column.role == ColumnRole::Address)
@@ -187,7 +189,7 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
         columns.push_back(std::move(column));
     }
     if (!addressColumn)
-        file.problems_.push_back({1, 0, "no column `address` (each device's current address)"});
+        file.problems_.push_back({1, 0, lookup(texts::kTargetsNoAddressColumn)});
 
     // The devices.
     std::map<Ipv4, std::size_t> addresses;
@@ -201,10 +203,10 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
             rowOk = false;
         };
         if (record.cells.size() != columns.size()) {
-            file.problems_.push_back({record.line, 0,
-                                      std::to_string(record.cells.size()) +
-                                          " cells; the header has " +
-                                          std::to_string(columns.size())});
+            file.problems_.push_back(
+                {record.line, 0,
+                 FillIn(lookup(texts::kTargetsCellCount),
+                        {std::to_string(record.cells.size()), std::to_string(columns.size())})});
             rowOk = false;
         }
         std::vector<std::string> assignments;
@@ -217,14 +219,14 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
                 case ColumnRole::Address: {
                     const auto address = ParseDotted(Trimmed(cell));
                     if (!address) {
-                        problem(c, "address: \"" + cell + "\" is not an IPv4 address");
+                        problem(c, FillIn(lookup(texts::kTargetsBadAddress), {cell}));
                         break;
                     }
                     row.address = *address;
                     row.addressText = DottedText(*address);
                     if (const auto [it, fresh] = addresses.emplace(*address, record.line); !fresh) {
-                        problem(c, "address: " + row.addressText + " is already on line " +
-                                       std::to_string(it->second));
+                        problem(c, FillIn(lookup(texts::kTargetsAddressTwice),
+                                          {row.addressText, std::to_string(it->second)}));
                     }
                     break;
                 }
@@ -237,8 +239,7 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
                         break;
                     row.mac = ParseMac(Trimmed(cell));
                     if (!row.mac)
-                        problem(c,
-                                "mac: \"" + cell + "\" is not a MAC address (12:34:56:78:90:AB)");
+                        problem(c, FillIn(lookup(texts::kTargetsBadMac), {cell}));
                     break;
                 case ColumnRole::Field:
                     if (cell.empty())
@@ -275,11 +276,12 @@ TargetsFile TargetsFile::Parse(std::string_view text, const DeviceText& codePage
             file.rows_.push_back(std::move(row));
     }
     if (records.size() == 1)
-        file.problems_.push_back({1, 0, "no devices: the header is the only line"});
+        file.problems_.push_back({1, 0, lookup(texts::kTargetsNoDevices)});
     return file;
 }
 
-std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp, bool fileDhcp) const {
+std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp, bool fileDhcp,
+                                                          TextLookup lookup) const {
     std::vector<TargetProblem> clashes;
     std::map<Ipv4, std::size_t> taken;
     const auto ipColumn = std::find(columns_.begin(), columns_.end(), "ip");
@@ -291,11 +293,9 @@ std::vector<TargetProblem> TargetsFile::NewAddressClashes(const Ipv4& fileIp, bo
         const Ipv4 ip = row.ip.value_or(fileIp);
         if (const auto [it, fresh] = taken.emplace(ip, row.line); !fresh) {
             clashes.push_back({row.line, row.ip ? column : 0,
-                               "ip: " + DottedText(ip) +
-                                   " would be the new address of the device "
-                                   "on line " +
-                                   std::to_string(it->second) + " too" +
-                                   (row.ip ? "" : " (the configuration file's ip)")});
+                               FillIn(lookup(row.ip ? texts::kTargetsAddressClash
+                                                    : texts::kTargetsFileAddressClash),
+                                      {DottedText(ip), std::to_string(it->second)})});
         }
     }
     return clashes;

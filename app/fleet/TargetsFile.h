@@ -16,6 +16,7 @@
 #include "app/fleet/FieldAssignments.h"
 #include "model/DeviceText.h"
 #include "model/ProductDataStruct.h"
+#include "model/TextLookup.h"
 
 namespace tunewise {
 
@@ -30,8 +31,9 @@ struct TargetProblem {
     std::string message;
 
     // "line 3, column 2: ..." or "line 3: ...", on one line: control characters and bytes
-    // that are not UTF-8 (a cell's, quoted in the message) are written as \xNN.
-    std::string Text() const;
+    // that are not UTF-8 (a cell's, quoted in the message) are written as \xNN. In the
+    // language of `lookup`, as the message is.
+    std::string Text(TextLookup lookup = {}) const;
 };
 
 struct TargetRow {
@@ -48,8 +50,10 @@ struct TargetRow {
 
 class TargetsFile {
   public:
-    // Reads and checks the whole text; every problem is listed, none stops the reading.
-    static TargetsFile Parse(std::string_view text, const DeviceText& codePage);
+    // Reads and checks the whole text; every problem is listed, none stops the reading, each
+    // worded in the language of `lookup`.
+    static TargetsFile Parse(std::string_view text, const DeviceText& codePage,
+                             TextLookup lookup = {});
 
     bool Ok() const { return problems_.empty(); }
     const std::vector<TargetProblem>& Problems() const { return problems_; }
@@ -62,7 +66,8 @@ class TargetsFile {
     // configuration file's `fileIp`. A device that takes its address from DHCP (its row's
     // `dhcp` cell, else the file's `fileDhcp`) does not use its `ip` and clashes with nobody.
     // Each clash is listed at the later row.
-    std::vector<TargetProblem> NewAddressClashes(const Ipv4& fileIp, bool fileDhcp) const;
+    std::vector<TargetProblem> NewAddressClashes(const Ipv4& fileIp, bool fileDhcp,
+                                                 TextLookup lookup = {}) const;
 
   private:
     std::vector<std::string> columns_;

@@ -18,20 +18,24 @@ ProbeTarget Single(ProbeTarget::Kind kind, in_addr address, std::uint16_t port,
 
 }  // namespace
 
-std::string ProbeTarget::Text() const {
-    std::string text = addresses.Text() + ':' + std::to_string(port);
+ProbeDestinationReport ProbeTarget::Report() const {
+    ProbeDestinationReport report;
+    report.address = addresses.Text() + ':' + std::to_string(port);
+    report.hosts = addresses.Count();
+    report.interfaceName = interfaceName;
     switch (kind) {
         case Kind::LimitedBroadcast:
-            return text + " (limited broadcast)";
+            report.kind = ProbeDestinationKind::LimitedBroadcast;
+            break;
         case Kind::InterfaceBroadcast:
-            return text + " (broadcast of " + interfaceName + ")";
+            report.kind = ProbeDestinationKind::InterfaceBroadcast;
+            break;
         case Kind::Named:
+            report.kind =
+                addresses.range ? ProbeDestinationKind::Range : ProbeDestinationKind::Address;
             break;
     }
-    if (!addresses.range)
-        return text;
-    const std::uint32_t hosts = addresses.Count();
-    return text + " (" + std::to_string(hosts) + (hosts == 1 ? " host)" : " hosts)");
+    return report;
 }
 
 sockaddr_in ProbeTarget::At(std::uint32_t index) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "link/ProbeReport.h"
 #include "link/codec/DiscoveryAddress.h"
 
 namespace tunewise {
@@ -27,10 +28,10 @@ struct ProbeTarget {
     std::uint16_t port = 0;
     std::string interfaceName;  // InterfaceBroadcast: whose broadcast address it is
 
-    // How a report names it: "255.255.255.255:55000 (limited broadcast)",
-    // "192.168.1.255:55000 (broadcast of eth0)", "10.0.0.0/24:55000 (254 hosts)",
-    // "10.0.0.7:55000".
-    std::string Text() const;
+    // Its report before anything is sent: what it is, for the label the report gives it.
+    ProbeDestinationReport Report() const;
+    // How a report names it (ProbeDestinationReport::Destination), as written.
+    std::string Text() const { return Report().Destination(); }
     // The socket address of host `index` (0 to addresses.Count() - 1).
     sockaddr_in At(std::uint32_t index) const;
 };

@@ -82,9 +82,7 @@ ProbeResult DiscoverySession::SendProbe() {
     const auto queueDeadline = std::chrono::steady_clock::now() + kSendQueueWait;
     bool anySent = false;
     for (const ProbeTarget& target : *targets) {
-        ProbeDestinationReport entry;
-        entry.destination = target.Text();
-        entry.interfaceName = target.interfaceName;
+        ProbeDestinationReport entry = target.Report();
         const std::uint32_t hosts = target.addresses.Count();
         for (std::uint32_t i = 0; i < hosts; ++i) {
             const sockaddr_in to = target.At(i);

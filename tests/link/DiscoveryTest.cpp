@@ -234,12 +234,12 @@ TEST_F(DiscoveryDestinations, SeveralDestinationsAndARangeReachEachDevice) {
 
     const auto& report = comm_->ProbeReport();
     ASSERT_EQ(report.size(), 2u);
-    EXPECT_EQ(report[0].destination, WithPort("127.0.0.8/29 (6 hosts)"));
+    EXPECT_EQ(report[0].Destination(), WithPort("127.0.0.8/29 (6 hosts)"));
     EXPECT_EQ(report[0].sent, 6u);
     EXPECT_EQ(report[0].failed, 0u);
     EXPECT_EQ(report[0].interfaceName, "");
     EXPECT_EQ(report[0].Summary(), WithPort("127.0.0.8/29 (6 hosts)") + ": 6 sent");
-    EXPECT_EQ(report[1].destination, WithPort("127.0.0.20"));
+    EXPECT_EQ(report[1].Destination(), WithPort("127.0.0.20"));
     EXPECT_EQ(report[1].sent, 1u);
     EXPECT_EQ(report[1].Summary(), WithPort("127.0.0.20") + ": 1 sent");
 }
@@ -275,7 +275,7 @@ TEST_F(DiscoveryDestinations, EveryDestinationIsReportedWithTheFirstFailure) {
         const auto& report = comm_->ProbeReport();
         ASSERT_EQ(report.size(), 3u);
         EXPECT_EQ(report[0].Summary(), WithPort("127.0.0.1") + ": 1 sent");
-        EXPECT_EQ(report[1].destination, WithPort("10.9.0.0/24 (254 hosts)"));
+        EXPECT_EQ(report[1].Destination(), WithPort("10.9.0.0/24 (254 hosts)"));
         EXPECT_EQ(report[1].sent, 0u);
         EXPECT_EQ(report[1].failed, 254u);
         EXPECT_EQ(report[1].firstFailedAddress, "10.9.0.1");

@@ -7,23 +7,35 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <chrono>
+#include <fstream>
 
 #include "DeviceWindowFixture.h"
 #include "PageTestSupport.h"
 #include "PseudoText.h"
 #include "WindowFixture.h"
 #include "app/OperatorTexts.h"
+#include "app/fleet/FleetApply.h"
+#include "app/fleet/FleetBackup.h"
+#include "app/fleet/TargetsFile.h"
+#include "configfile/ConfigFile.h"
+#include "link/ProbeReport.h"
 #include "link/session/SessionContext.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/FirmupDlg.h"
 #include "ui/dialogs/InfoDlg.h"
 #include "ui/dialogs/LoginDlg.h"
+#include "ui/fleet/ApplyDialog.h"
+#include "ui/fleet/BackupDialog.h"
+#include "ui/fleet/FleetFiles.h"
+#include "ui/fleet/ResultsTable.h"
+#include "ui/fleet/ValuesTable.h"
 #include "ui/pages/EthernetConf_Dlg.h"
 #include "ui/pages/GateConf_Dlg.h"
 #include "ui/pages/ProductInfo_Dlg.h"
@@ -223,8 +235,10 @@ TEST_F(ComposedMessageTest, WindowShowsMessagesWithValuesTranslated) {
     ExpectEveryLineTranslated(prompts.questions[0]);
 }
 
-// The messages the window composes with the window's lookup, and a link's
-// time-out composed with the window's host's: each as the window shows it.
+// The messages the window composes with the window's lookup (among them a fleet
+// device's status and reason, where a search's probe went, a targets file's
+// problems), and a link's time-out composed with the window's host's: each as
+// the window shows it.
 TEST_F(ComposedMessageTest, MessagesComposedWithTheWindowsLookupAreTranslated) {
     using namespace std::chrono_literals;
     StartWindow();
@@ -240,10 +254,37 @@ TEST_F(ComposedMessageTest, MessagesComposedWithTheWindowsLookupAreTranslated) {
     const std::vector<std::string> risks = {
         texts::CutOffMessage({CutOffKind::NoAddress, "ip", "0.0.0.0"}, Translated),
         texts::CutOffMessage({CutOffKind::TelnetOff, "telnet", "0"}, Translated)};
-    const struct {
+    const auto failed = [](std::string reason) {
+        DeviceReport report;
+        report.outcome = DeviceOutcome::Failed;
+        report.reason = std::move(reason);
+        return report.Status(Translated);
+    };
+    const auto backup = [](BackupOutcome outcome, std::string reason) {
+        BackupReport report;
+        report.outcome = outcome;
+        report.reason = std::move(reason);
+        return BackupStatus(report, Translated);
+    };
+    const auto probe = [](ProbeDestinationKind kind, std::uint32_t hosts, std::uint32_t sent,
+                          std::uint32_t refused) {
+        ProbeDestinationReport entry;
+        entry.address =
+            kind == ProbeDestinationKind::Range ? "10.0.0.0/24:55000" : "10.0.0.255:55000";
+        entry.kind = kind;
+        entry.hosts = hosts;
+        entry.interfaceName = "eth0";
+        entry.sent = sent;
+        entry.failed = refused;
+        entry.firstFailedAddress = "10.0.0.7";
+        entry.firstFailure = "Network is unreachable";
+        return entry;
+    };
+    struct Case {
         std::string message;
         QStringList values;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {texts::CutOffQuestion(risks, Translated), {"ip 0.0.0.0", "telnet 0"}},
         {texts::EthernetConnectMessage(EthernetConnectResult::ConnectFailed, "10.0.0.9", 23,
                                        {"Connection refused", 0}, Translated),
@@ -260,11 +301,131 @@ TEST_F(ComposedMessageTest, MessagesComposedWithTheWindowsLookupAreTranslated) {
         {texts::ConfigSaveMessage({ConfigSaveStatus::WriteFailed, "/tmp/x.xml: Permission denied"},
                                   Translated),
          {QStringLiteral("/tmp/x.xml: Permission denied")}},
+        // A device of a fleet run: its status, and why it failed.
+        {failed(texts::ModelDiffers("QVL-VKT-A2704", Translated)), {"QVL-VKT-A2704"}},
+        {failed(texts::MacDiffers("00:11:22:33:44:55", Translated)), {}},
+        {failed(texts::AnotherDeviceAnswered("10.0.0.9", "00:11:22:33:44:55", Translated)), {}},
+        {failed(texts::CameBackDifferentIn("ethport[0], description", Translated)),
+         {"ethport[0], description"}},
+        {failed(texts::NotComeBackAt("10.0.0.9", "", Translated)), {}},
+        {failed(
+             texts::NotComeBackAt("10.0.0.9", texts::TimeLimitReason(30s, Translated), Translated)),
+         {}},
+        {failed(Translated(texts::kModelNotSupported)), {}},
+        {DeviceReport{}.Status(Translated), {}},
+        {backup(BackupOutcome::Recorded, ""), {}},
+        {backup(BackupOutcome::Failed, texts::HistoryRefusal("disk full", Translated)),
+         {"disk full"}},
+        // Where a search's probe went when nobody answered.
+        {probe(ProbeDestinationKind::LimitedBroadcast, 1, 1, 0).Summary(Translated), {}},
+        {probe(ProbeDestinationKind::InterfaceBroadcast, 1, 0, 1).Summary(Translated),
+         {"eth0", "Network is unreachable"}},
+        {ProbeReportText({probe(ProbeDestinationKind::Range, 254, 250, 4),
+                          probe(ProbeDestinationKind::Range, 1, 1, 0)},
+                         Translated),
+         {"Network is unreachable"}},
     };
+    // The checks of a targets file before anything is sent: each problem at its place.
+    const TargetsFile targets = TargetsFile::Parse(
+        "address,mac,bogus,ip\n10.0.0.300,zz,1,10.0.0.5\n10.0.0.1,,,10.0.0.5\n10.0.0.2,,,10.0.0."
+        "5\n",
+        DeviceText("CP1252"), Translated);
+    std::vector<TargetProblem> problems = targets.Problems();
+    for (const TargetProblem& clash : targets.NewAddressClashes({10, 0, 0, 5}, false, Translated))
+        problems.push_back(clash);
+    ASSERT_EQ(problems.size(), 4u);
+    for (const TargetProblem& problem : problems)
+        cases.push_back({problem.Text(Translated), {"bogus", "10.0.0.300", "zz"}});
+    cases.push_back(
+        {TargetsFile::Parse("", DeviceText("CP1252"), Translated).Problems()[0].Text(Translated),
+         {}});
     for (const auto& c : cases) {
         const QString shown = Text(c.message);
         ExpectEveryLineTranslated(shown, c.values);
     }
+}
+
+// A search nobody answers: the status line and its tooltip say where the probe went.
+TEST_F(ComposedMessageTest, WhereTheSearchWentIsTranslated) {
+    StartWindow(LoopbackOptions(45871));  // nobody answers there
+    Control<QLineEdit>("searchAddresses")->setText(QStringLiteral("127.0.0.1, 127.0.0.8/30"));
+    Click(Control("searchButton"));
+    Click(Control("searchButton"));
+    ASSERT_TRUE(Status()->Result().contains(QStringLiteral("127.0.0.8/30")))
+        << Status()->Result().toStdString();
+    ExpectEveryLineTranslated(Status()->Result());
+    ExpectEveryLineTranslated(Control<QWidget>("statusResult")->toolTip());
+}
+
+class NoFiles : public FleetFiles {
+  public:
+    QString OpenTargets(QWidget*) override { return targets; }
+    QString SaveReport(QWidget*, const QString&) override { return {}; }
+    QString targets;
+};
+
+// Apply and Backup on two devices, one of another model and one that is not there: the
+// checks before anything is sent, each device's status and reason, and the change lists.
+TEST_F(ComposedMessageTest, FleetChecksAndResultsAreTranslated) {
+    StartDevice();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.filePath(QStringLiteral("base.xml")).toStdString();
+    ASSERT_TRUE(SaveConfigFile(pagetest::SupportedRecord(), file).Ok());
+    prompts.openAnswer = QString::fromStdString(file);
+    FleetSetup setup;
+    setup.addresses = {"127.0.0.1", "127.0.0.9"};  // the device, and nobody
+    setup.link = LoopbackOptions(discovery->Port(), tcp->Port());
+    setup.codePage = "CP1252";
+    setup.history = folder.filePath(QStringLiteral("history")).toStdString();
+    // Values the system refuses are shown as they are.
+    const QStringList refusal = {QStringLiteral("Connection refused"),
+                                 QStringLiteral("QVL-OTHER"),
+                                 QStringLiteral("QVL-VKT-A2704"),
+                                 QStringLiteral("bogus"),
+                                 QStringLiteral("zz"),
+                                 QString::fromStdString(file)};
+
+    NoFiles files;
+    ApplyDialog apply(setup, prompts, files);
+    apply.show();
+    Click(Find<QAbstractButton>(&apply, "chooseFile"));
+    // A targets file with problems, and a cell the table refuses.
+    files.targets = folder.filePath(QStringLiteral("targets.csv"));
+    std::ofstream(files.targets.toStdString()) << "address,bogus\n127.0.0.1,1\n";
+    Click(Find<QAbstractButton>(&apply, "valuesFromCsv"));
+    ASSERT_FALSE(prompts.messages.empty());
+    ExpectEveryLineTranslated(prompts.messages.back(), refusal + QStringList{files.targets});
+    apply.Values().SetValue("127.0.0.1", QStringLiteral("mac"), QStringLiteral("zz"));
+    ASSERT_FALSE(apply.Values().Problem(0, 1).isEmpty());
+    ExpectEveryLineTranslated(apply.Values().Problem(0, 1), refusal);
+    apply.Values().SetValue("127.0.0.1", QStringLiteral("mac"), QString());
+    // Two devices given one new address.
+    apply.Values().SetValue("127.0.0.1", QStringLiteral("ip"), QStringLiteral("10.0.0.5"));
+    apply.Values().SetValue("127.0.0.9", QStringLiteral("ip"), QStringLiteral("10.0.0.5"));
+    Click(Find<QAbstractButton>(&apply, "dryRun"));
+    auto* problems = Find<QLabel>(&apply, "problems");
+    ASSERT_TRUE(problems->isVisible());
+    ExpectEveryLineTranslated(problems->text(), refusal);
+    apply.Values().SetValue("127.0.0.9", QStringLiteral("ip"), QStringLiteral("10.0.0.6"));
+    apply.Values().SetValue("127.0.0.1", QStringLiteral("model"), QStringLiteral("QVL-OTHER"));
+    Click(Find<QAbstractButton>(&apply, "dryRun"));
+    QTRY_VERIFY_WITH_TIMEOUT(!apply.Running() && apply.Reports().size() == 2, 30000);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_FALSE(apply.Results().Cell(row, 1).isEmpty()) << row;
+        ExpectEveryLineTranslated(apply.Results().Cell(row, 1), refusal);
+    }
+    ExpectEveryLineTranslated(
+        Find<QPlainTextEdit>(&apply, "changeLists")->toPlainText(),
+        refusal + QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.9")});
+
+    setup.addresses = {"127.0.0.9"};
+    BackupDialog backup(setup, prompts);
+    backup.show();
+    ASSERT_TRUE(backup.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!backup.Running() && backup.Reports().size() == 1, 30000);
+    ASSERT_FALSE(backup.Results().Cell(0, 2).isEmpty());
+    ExpectEveryLineTranslated(backup.Results().Cell(0, 2), refusal);
 }
 
 // Connected in German, the window shows every page's tab whole, however long

@@ -23,8 +23,8 @@
 #include "ui/fleet/FleetRunner.h"
 #include "ui/fleet/ResultsTable.h"
 #include "ui/fleet/ValuesTable.h"
-#include "ui/widgets/Prompts.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
@@ -195,11 +195,12 @@ void ApplyDialog::ChooseTargets() {
         prompts_.ShowMessage(this, Text(texts::FileRefusal(read, Translated)));
         return;
     }
-    const TargetsFile targets = TargetsFile::Parse(read.bytes, DeviceText(setup_.codePage));
+    const TargetsFile targets =
+        TargetsFile::Parse(read.bytes, DeviceText(setup_.codePage), Translated);
     if (!targets.Ok()) {
         std::vector<std::string> problems;
         for (const TargetProblem& problem : targets.Problems())
-            problems.push_back(path.toStdString() + ": " + problem.Text());
+            problems.push_back(path.toStdString() + ": " + problem.Text(Translated));
         ShowProblems(problems);
         return;
     }

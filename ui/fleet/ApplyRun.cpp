@@ -41,8 +41,9 @@ void ApplyDialog::Start(bool dryRun) {
     // every device gets these bytes, whatever happens to the file meanwhile.
     const std::string fileName = fileEdit_->text().toStdString();
     ConfigFileRead file = ReadConfigFileBytes(fileName);
-    const ConfigFileCheck check = CheckConfigFile(file, setup_.codePage);
-    const TargetsFile targets = TargetsFile::Parse(values_->Csv(), DeviceText(setup_.codePage));
+    const ConfigFileCheck check = CheckConfigFile(file, setup_.codePage, Translated);
+    const TargetsFile targets =
+        TargetsFile::Parse(values_->Csv(), DeviceText(setup_.codePage), Translated);
     const FleetRunCheck run = CheckFleetRun(check, fileName, targets, tr("values").toStdString(),
                                             setup_.codePage, Translated);
     if (!run.problems.empty()) {
@@ -81,6 +82,7 @@ void ApplyDialog::Start(bool dryRun) {
     options.verify = verify_->isChecked();
     options.history = dryRun || !history_ ? nullptr : &*history_;
     options.requester = Requester::Here("tunewise", "apply");
+    options.lookup = Translated;  // the reasons as the window shows them
     options.deviceDone = [this](std::size_t index, const DeviceReport& report) {
         runner_->Post([this, index, report] { OnDeviceDone(index, report); });
     };
@@ -100,10 +102,11 @@ void ApplyDialog::Start(bool dryRun) {
 
 void ApplyDialog::OnDeviceDone(std::size_t index, const DeviceReport& report) {
     const int row = static_cast<int>(index);
-    results_->SetRow(row,
-                     {Text(report.Status()), QString::number(report.changes.Changes().size()),
-                      ResultsTable::Seconds(report.elapsed)},
-                     report.outcome == DeviceOutcome::Failed);
+    results_->SetRow(
+        row,
+        {QString::fromStdString(report.Status(Translated)),
+         QString::number(report.changes.Changes().size()), ResultsTable::Seconds(report.elapsed)},
+        report.outcome == DeviceOutcome::Failed);
     progress_->setValue(progress_->value() + 1);
 }
 
@@ -114,8 +117,8 @@ void ApplyDialog::OnRunEnded(const std::vector<DeviceReport>& reports) {
         const DeviceReport& report = reports[n];
         if (report.outcome == DeviceOutcome::NotDone)  // never started: never told of
             OnDeviceDone(n, report);
-        lists +=
-            Text(report.address) + QStringLiteral(": ") + Text(report.Status()) + QLatin1Char('\n');
+        lists += Text(report.address) + QStringLiteral(": ") +
+                 QString::fromStdString(report.Status(Translated)) + QLatin1Char('\n');
         if (!report.changes.Empty())
             lists += Text(report.changes.Text());
     }

@@ -10,8 +10,8 @@
 #include "app/OperatorTexts.h"
 #include "ui/fleet/FleetRunner.h"
 #include "ui/fleet/ResultsTable.h"
-#include "ui/widgets/Prompts.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/Prompts.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
@@ -91,6 +91,7 @@ bool BackupDialog::Start() {
     options.password = std::move(*password);
     options.history = &*history_;
     options.requester = Requester::Here("tunewise", "backup");
+    options.lookup = Translated;  // the reasons as the window shows them
     results_->Clear();
     progress_->setRange(0, 0);  // busy: the engine tells of the devices at its end
     startButton_->setEnabled(false);
@@ -108,8 +109,8 @@ void BackupDialog::OnEnded(const std::vector<BackupReport>& reports) {
         const BackupReport& report = reports[n];
         results_->SetRow(
             static_cast<int>(n),
-            {Text(report.mac), Text(BackupStatus(report)), Text(report.version.substr(0, 12)),
-             ResultsTable::Seconds(report.elapsed)},
+            {Text(report.mac), QString::fromStdString(BackupStatus(report, Translated)),
+             Text(report.version.substr(0, 12)), ResultsTable::Seconds(report.elapsed)},
             report.outcome == BackupOutcome::Failed);
     }
     progress_->setRange(0, 1);

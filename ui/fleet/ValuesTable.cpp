@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/FieldTable.h"
+#include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
 
@@ -110,7 +111,7 @@ void ValuesTable::CheckCell(int row, int column) {
         const std::string csv = "address," + CsvCell(Key(column)) + "\n" +
                                 addresses_[static_cast<std::size_t>(row)] + "," + CsvCell(value) +
                                 "\n";
-        const TargetsFile parsed = TargetsFile::Parse(csv, DeviceText(codePage_));
+        const TargetsFile parsed = TargetsFile::Parse(csv, DeviceText(codePage_), Translated);
         if (!parsed.Ok())
             problem = QString::fromStdString(parsed.Problems().front().message);
     }

@@ -85,7 +85,7 @@ void MultiKDR_userconfigDlg::Search() {
     if (!report.empty()) {
         where.clear();
         for (const ProbeDestinationReport& entry : report)
-            where += (where.empty() ? "" : "; ") + entry.Summary();
+            where += (where.empty() ? "" : "; ") + entry.Summary(Translated);
     }
     const std::string result(texts::SearchResult(0, Translated));
     if (where.empty()) {
@@ -96,7 +96,8 @@ void MultiKDR_userconfigDlg::Search() {
     const QString whole =
         tr("%1; the probe went to:\n%2")
             .arg(Text(result),
-                 Text(report.empty() ? comm_.ProbeError() : ProbeReportText(report)).trimmed());
+                 Text(report.empty() ? comm_.ProbeError() : ProbeReportText(report, Translated))
+                     .trimmed());
     feedback_->Report(line.toStdString(), whole.toStdString());
 }
 

@@ -165,6 +165,21 @@ TEST_F(FleetApplyTest, IdentityChecksDryRunAndAnUnchangedDevice) {
         << reports[3].changes.Text();
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(fleet_->Device(k).SaveCount(), 0) << k;
+
+    // Worded in the operator's language, the link's messages too; the status words of the
+    // report scripts read stay as they are.
+    options.lookup = +[](std::string_view text) { return "<" + std::string(text) + ">"; };
+    const std::vector<DeviceReport> worded =
+        FleetApply(options, Rows("address,model\n127.0.3.2,QVL-VKT-A2304\n127.0.3.9,\n"))
+            .Run(cancel);
+    ASSERT_EQ(worded.size(), 2u);
+    EXPECT_EQ(worded[0].Status(options.lookup), "<failed: <model differs (QVL-VKT-A2704)>>");
+    EXPECT_TRUE(worded[1].reason.starts_with("<Error! Ethernet connect failed>"))
+        << worded[1].reason;
+    const std::string json = FleetJson(worded, false);
+    EXPECT_NE(json.find(R"("status": "failed", "reason": "<model differs (QVL-VKT-A2704)>")"),
+              std::string::npos)
+        << json;
 }
 
 // A text's value is its text: a row that gives back the device's own description over the
