@@ -15,8 +15,8 @@
 
 #include "app/OperatorTexts.h"
 #include "model/ValueText.h"
-#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/DialogLayout.h"
 #include "ui/widgets/QtText.h"
 
 namespace tunewise::ui {
