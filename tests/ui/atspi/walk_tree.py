@@ -332,14 +332,8 @@ def main(program):
 
         # About (F1), closed with Escape.
         key("F1")
-        about = wait_for("the About box", lambda: next(
-            (w for w in window.top_levels() if w is not main_window and role(w) == "dialog"), None))
-        window.focus_x_window()
-        wait_for("the focus in the About box", window.focused)
-        check_names("About box", about)
-        check_tab_order("About box", window, about)
-        key("Escape")
-        wait_for("the About box to close", lambda: len(window.top_levels()) == 1)
+        check_dialog("About box", window, new_dialog(window, main_window))
+        close_with_escape("About box", window)
 
         # The fleet dialogs, from the context menu with the demo device selected in the list:
         # Apply to selected (closed with Escape) and Backup selected (a backup of the demo
@@ -443,14 +437,8 @@ def main(program):
         # The connected device's information (Ctrl+I), closed with Escape.
         window.focus_x_window()
         key("ctrl+i")
-        info = wait_for("the information dialog", lambda: next(
-            (w for w in window.top_levels() if w is not main_window and role(w) == "dialog"), None))
-        window.focus_x_window()
-        wait_for("the focus in the information dialog", window.focused)
-        check_names("information dialog", info)
-        check_tab_order("information dialog", window, info)
-        key("Escape")
-        wait_for("the information dialog to close", lambda: len(window.top_levels()) == 1)
+        check_dialog("information dialog", window, new_dialog(window, main_window))
+        close_with_escape("information dialog", window)
 
         # Disconnect (Ctrl+O again): the password typed on the product page is an edit not
         # saved, so the window asks first; its answer that loses the edit goes on.
